@@ -1,0 +1,21 @@
+// Builds each screen of the program from its fixed data.
+#include "content/topics.h"
+#include "hub.h"
+#include "placeholder.h"
+#include "topic.h"
+
+Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
+{
+    switch (id) {
+    case ScreenId::Main: return new HubScreen(registry, parent);
+    case ScreenId::Topic1:
+    case ScreenId::Topic2:
+    case ScreenId::Topic3:
+    case ScreenId::Topic4:
+    case ScreenId::Topic5:
+    case ScreenId::Topic6:
+        return new TopicScreen(topics().at(std::size_t(static_cast<int>(id) - static_cast<int>(ScreenId::Topic1))),
+                               registry, parent);
+    default: return new PlaceholderScreen(id, registry, parent);
+    }
+}

@@ -1,0 +1,416 @@
+#include "controls.h"
+
+#include "fonts.h"
+#include "twips.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+
+namespace ui {
+
+void place(QWidget *w, const char *name, int index, double l, double t, double width, double height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    if (index >= 0)
+        w->setProperty(kIndexProperty, index);
+    w->setGeometry(twips::rect(l, t, width, height));
+}
+
+QWidget *findMember(const QObject *root, const QString &name, int index)
+{
+    const auto all = root->findChildren<QWidget *>(name);
+    for (QWidget *w : all) {
+        const QVariant v = w->property(kIndexProperty);
+        if (index < 0 ? !v.isValid() : (v.isValid() && v.toInt() == index))
+            return w;
+    }
+    return nullptr;
+}
+
+QString displayCaption(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue; // a lone '&' marks an access key
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- label
+
+namespace {
+
+class LabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit LabelAccessible(CaptionLabel *l)
+        : QAccessibleWidget(l, l->isClickable() ? QAccessible::Link : QAccessible::StaticText)
+    {
+    }
+    CaptionLabel *label() const { return static_cast<CaptionLabel *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            QString s = label()->text();
+            qsizetype i = 0;
+            while (i < s.size() && s[i] == u' ')
+                ++i;
+            return s.mid(i).simplified();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::Role role() const override
+    {
+        return label()->isClickable() ? QAccessible::Link : QAccessible::StaticText;
+    }
+    QStringList actionNames() const override
+    {
+        return label()->isClickable() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && label()->isClickable())
+            label()->click();
+    }
+};
+
+QAccessibleInterface *labelFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ui::CaptionLabel") && object && object->isWidgetType())
+        return new LabelAccessible(static_cast<CaptionLabel *>(object));
+    return nullptr;
+}
+
+struct FactoryInstaller {
+    FactoryInstaller() { QAccessible::installFactory(labelFactory); }
+};
+
+} // namespace
+
+CaptionLabel::CaptionLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    static FactoryInstaller installer;
+    setFont(fonts::sans());
+}
+
+void CaptionLabel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    m_text = displayCaption(caption);
+    setAccessibleName(QString()); // name comes from the interface
+    update();
+}
+
+void CaptionLabel::setTransparent(bool on)
+{
+    m_transparent = on;
+    update();
+}
+void CaptionLabel::setCentered(bool on)
+{
+    m_centered = on;
+    update();
+}
+void CaptionLabel::setForeground(const QColor &c)
+{
+    m_fore = c;
+    update();
+}
+void CaptionLabel::setBackground(const QColor &c)
+{
+    m_back = c;
+    update();
+}
+
+QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qreal width)
+{
+    QStringList lines;
+    const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
+    for (const QString &para : paragraphs) {
+        qsizetype start = 0;
+        const qsizetype n = para.size();
+        if (n == 0) {
+            lines << QString();
+            continue;
+        }
+        while (start < n) {
+            qreal used = 0;
+            qsizetype i = start;
+            qsizetype wordStart = -1; // where the last word on this line began
+            bool hasInk = false;
+            qsizetype end = n;
+            qsizetype next = n;
+            for (; i < n; ++i) {
+                const QChar c = para[i];
+                const bool space = c == u' ';
+                const qreal adv = fm.horizontalAdvance(c);
+                if (!space && (i == start || para[i - 1] == u' '))
+                    wordStart = i;
+                if (used + adv > width && i > start) {
+                    if (space) {
+                        if (hasInk) {
+                            // Spaces after text hang at the end of the line.
+                            qsizetype j = i;
+                            while (j < n && para[j] == u' ')
+                                ++j;
+                            end = j;
+                            next = j;
+                        } else {
+                            // A run of spaces wider than the line carries on.
+                            end = i;
+                            next = i;
+                        }
+                    } else if (wordStart > start) {
+                        end = wordStart;
+                        next = wordStart;
+                    } else {
+                        end = i; // a word wider than the line breaks inside
+                        next = i;
+                    }
+                    break;
+                }
+                used += adv;
+                if (!space)
+                    hasInk = true;
+            }
+            lines << para.mid(start, end - start);
+            start = next;
+        }
+    }
+    return lines;
+}
+
+QStringList CaptionLabel::wrappedLines() const
+{
+    return wrap(m_text, QFontMetricsF(font()), width());
+}
+
+void CaptionLabel::click() { emit clicked(); }
+
+void CaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_transparent)
+        p.fillRect(rect(), m_back.isValid() ? m_back : palette().color(QPalette::Window));
+    p.setPen(m_fore.isValid() ? m_fore : palette().color(QPalette::WindowText));
+    p.setFont(font());
+    const QFontMetricsF fm(font());
+    qreal y = 0;
+    for (const QString &line : wrappedLines()) {
+        qreal x = 0;
+        if (m_centered) {
+            QString inked = line;
+            while (inked.endsWith(u' '))
+                inked.chop(1);
+            x = (width() - fm.horizontalAdvance(inked)) / 2.0;
+        }
+        p.drawText(QPointF(x, y + fm.ascent()), line);
+        y += fm.height();
+        if (y >= height())
+            break;
+    }
+}
+
+void CaptionLabel::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void CaptionLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool inside = rect().contains(e->position().toPoint());
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    e->accept();
+    if (wasPressed && inside && e->button() == Qt::LeftButton && m_clickable)
+        click();
+}
+
+// ---------------------------------------------------------------- text box
+
+TextBox::TextBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setFont(fonts::sans());
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChars(m_tabChars);
+}
+
+void TextBox::setLocked(bool locked)
+{
+    setReadOnly(locked);
+    if (locked)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TextBox::setScrollBar(bool vertical)
+{
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TextBox::setTabChars(int chars)
+{
+    m_tabChars = chars;
+    setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * chars);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+}
+
+void TextBox::changeEvent(QEvent *e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        setTabChars(m_tabChars);
+}
+
+// ---------------------------------------------------------------- frame
+
+FrameBox::FrameBox(QWidget *parent, bool border)
+    : QFrame(parent)
+{
+    if (border)
+        setFrameStyle(QFrame::Box | QFrame::Sunken);
+    else
+        setFrameStyle(QFrame::NoFrame);
+}
+
+void FrameBox::setRectTwips(const QRectF &r)
+{
+    m_rect = r;
+    setGeometry(twips::rect(r));
+}
+
+// ---------------------------------------------------------------- line
+
+LineWidget::LineWidget(QWidget *parent, const char *name, double x1, double y1, double x2, double y2,
+                       const QColor &color)
+    : QWidget(parent)
+    , m_line(x1, y1, x2, y2)
+    , m_color(color)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect r = twips::rect(QRectF(m_line.p1(), m_line.p2()).normalized());
+    setGeometry(r.x(), r.y(), std::max(1, r.width() + 1), std::max(1, r.height() + 1));
+}
+
+void LineWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(m_color, 1));
+    const QPoint o = pos();
+    p.drawLine(twips::point(m_line.x1(), m_line.y1()) - o, twips::point(m_line.x2(), m_line.y2()) - o);
+}
+
+// ---------------------------------------------------------------- button
+
+CommandButton::CommandButton(const QString &caption, QWidget *parent)
+    : QPushButton(displayCaption(caption), parent)
+{
+    setFont(fonts::sans());
+}
+
+void CommandButton::setFaceColor(const QColor &c)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Button, c);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+// ---------------------------------------------------------------- tab strip
+
+TabStrip::TabStrip(QWidget *parent)
+    : QWidget(parent)
+    , m_bar(new QTabBar(this))
+{
+    setFont(fonts::sans());
+    m_bar->setObjectName(QStringLiteral("tabs"));
+    m_bar->setUsesScrollButtons(true);
+    m_bar->setExpanding(false);
+    m_bar->setElideMode(Qt::ElideNone);
+    m_bar->setDrawBase(false);
+    m_bar->setIconSize(QSize(16, 16));
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int) {
+        if (!m_settingFromCode)
+            emit clicked();
+    });
+    // A click on the tab that is already selected changes nothing, yet it
+    // is still reported.
+    connect(m_bar, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == m_bar->currentIndex())
+            emit clicked();
+    });
+}
+
+void TabStrip::addTab(const QString &caption, const QString &key, const QIcon &icon)
+{
+    m_settingFromCode = true;
+    m_bar->addTab(icon, displayCaption(caption));
+    m_settingFromCode = false;
+    m_keys.push_back(key);
+}
+
+int TabStrip::count() const { return m_bar->count(); }
+QString TabStrip::caption(int position) const { return m_bar->tabText(position - 1); }
+QString TabStrip::key(int position) const { return m_keys.at(std::size_t(position - 1)); }
+int TabStrip::selected() const { return m_bar->currentIndex() + 1; }
+
+void TabStrip::setSelected(int position)
+{
+    m_settingFromCode = true;
+    m_bar->setCurrentIndex(position - 1);
+    m_settingFromCode = false;
+    if (m_reportCode)
+        emit clicked();
+}
+
+QRect TabStrip::tabRect(int position) const
+{
+    return m_bar->tabRect(position - 1).translated(m_bar->pos());
+}
+
+void TabStrip::resizeEvent(QResizeEvent *)
+{
+    m_bar->setGeometry(0, 0, width(), m_bar->sizeHint().height());
+}
+
+void TabStrip::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionTabWidgetFrame opt;
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    const int barHeight = m_bar->sizeHint().height();
+    opt.rect = QRect(0, barHeight - 1, width(), height() - barHeight + 1);
+    opt.tabBarSize = m_bar->sizeHint();
+    opt.tabBarRect = QRect(0, 0, width(), barHeight);
+    opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    p.drawPrimitive(QStyle::PE_FrameTabWidget, opt);
+}
+
+} // namespace ui

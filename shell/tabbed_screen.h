@@ -1,0 +1,50 @@
+#pragma once
+#include "screen.h"
+
+#include <QRectF>
+
+#include <map>
+
+namespace ui {
+class FrameBox;
+class TabStrip;
+class CaptionLabel;
+} // namespace ui
+
+// A screen whose content sits on pages behind a row of tabs. Tab n shows
+// page n-1 (the member n-1 of the ChoiceFrame group). At load the pages are
+// stacked on page 0's rectangle, tab 1 is selected and page 0 shown; a tab
+// click hides the current page and shows the selected tab's page.
+class TabbedScreen : public Screen
+{
+    Q_OBJECT
+public:
+    TabbedScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent);
+
+    void load() final;
+
+    qint16 currentPage() const { return m_currentPage; }
+    ui::TabStrip *tabStrip() const { return m_tabs; }
+    ui::FrameBox *page(int index) const;
+    int highestPageIndex() const;
+
+protected:
+    // Screen-specific set-up, run first in the load steps.
+    virtual void setUp() {}
+
+    void addTab(const QString &caption, const QString &key, const QIcon &icon = {});
+    // Adds ChoiceFrame(index) at its stored rectangle (twips).
+    ui::FrameBox *addPage(int index, const QRectF &stored, bool border = false);
+    // The page's "<< Back" label, a member of the lblExit group.
+    ui::CaptionLabel *addBackLabel(QWidget *page, int index, double left, double top);
+
+private:
+    void tabClick();
+
+    ui::TabStrip *m_tabs;
+    std::map<int, ui::FrameBox *> m_pages;
+    qint16 m_currentPage = 0;
+};
+
+// The standard "<< Back" label: blue, bold, centred, opaque.
+ui::CaptionLabel *makeBackLabel(QWidget *parent, int index, double left, double top);

@@ -1,0 +1,69 @@
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace testing {
+
+MessageRecorder::MessageRecorder()
+    : m_previous(messages::setPresenter(this))
+{
+}
+
+MessageRecorder::~MessageRecorder() { messages::setPresenter(m_previous); }
+
+void MessageRecorder::present(const QString &text, const QString &title)
+{
+    messages.push_back({text, title});
+    if (whileShown)
+        whileShown(messages.back());
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const Message &m : messages)
+        out << m.text;
+    return out;
+}
+
+void click(QWidget *w, QPoint at)
+{
+    Q_ASSERT(w);
+    if (at == QPoint(-1, -1))
+        at = w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void clickTab(ui::TabStrip *strip, int position)
+{
+    QTabBar *bar = strip->bar();
+    const int index = position - 1;
+    // The scroll arrows are the bar's tool buttons: left first, then right.
+    const auto arrows = bar->findChildren<QToolButton *>();
+    for (int guard = 0; guard < 64; ++guard) {
+        const QRect r = bar->tabRect(index);
+        const int limit = arrows.isEmpty() || !arrows.first()->isVisible()
+                              ? bar->width()
+                              : std::min(arrows[0]->x(), arrows.size() > 1 ? arrows[1]->x() : bar->width());
+        if (r.left() >= 0 && r.right() < limit)
+            break;
+        QToolButton *arrow = nullptr;
+        for (QToolButton *b : arrows) {
+            const bool isRight = b->arrowType() == Qt::RightArrow;
+            if ((r.left() < 0) != isRight && b->isEnabled())
+                arrow = b;
+        }
+        if (!arrow)
+            break;
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace testing

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers for driving Tavrin's real widgets the way a learner does.
+#include "shell/controls.h"
+#include "shell/messages.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace testing {
+
+struct Message {
+    QString text, title;
+};
+
+// Records every message box instead of showing it, for as long as it lives.
+class MessageRecorder : public messages::Presenter
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+    void present(const QString &text, const QString &title) override;
+
+    std::vector<Message> messages;
+    // Runs while the "box" is up, e.g. to look at the screen behind it.
+    std::function<void(const Message &)> whileShown;
+
+    QStringList texts() const;
+    void clear() { messages.clear(); }
+
+private:
+    messages::Presenter *m_previous;
+};
+
+// A left click released inside the widget (at its centre by default).
+void click(QWidget *w, QPoint at = QPoint(-1, -1));
+// Clicks the tab at a 1-based position, using the strip's scroll arrows
+// first if the tab is out of view.
+void clickTab(ui::TabStrip *strip, int position);
+// Handles deferred deletions, so destroyed screens are really gone.
+void settle();
+
+} // namespace testing
