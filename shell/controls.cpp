@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QAccessible>
+#include <cmath>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -137,6 +138,13 @@ void CaptionLabel::setBackground(const QColor &c)
     update();
 }
 
+namespace {
+// Whole-pixel advances, as classic label drawing used: a blank is a full
+// pixel wider than its fractional width in some faces, and runs of blanks
+// are what place the hub's topic names.
+qreal advance(const QFontMetricsF &fm, QChar c) { return std::round(fm.horizontalAdvance(c)); }
+} // namespace
+
 QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qreal width)
 {
     QStringList lines;
@@ -158,7 +166,7 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
             for (; i < n; ++i) {
                 const QChar c = para[i];
                 const bool space = c == u' ';
-                const qreal adv = fm.horizontalAdvance(c);
+                const qreal adv = advance(fm, c);
                 if (!space && (i == start || para[i - 1] == u' '))
                     wordStart = i;
                 if (used + adv > width && i > start) {
@@ -212,14 +220,18 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(font());
     qreal y = 0;
     for (const QString &line : wrappedLines()) {
-        qreal x = 0;
-        if (m_centered) {
-            QString inked = line;
-            while (inked.endsWith(u' '))
-                inked.chop(1);
-            x = (width() - fm.horizontalAdvance(inked)) / 2.0;
-        }
-        p.drawText(QPointF(x, y + fm.ascent()), line);
+        // Leading blanks become an offset in whole-pixel blanks, so they
+        // indent exactly as the wrapping measured them.
+        qsizetype lead = 0;
+        while (lead < line.size() && line[lead] == u' ')
+            ++lead;
+        QString inked = line.mid(lead);
+        while (inked.endsWith(u' '))
+            inked.chop(1);
+        qreal x = lead * advance(fm, u' ');
+        if (m_centered)
+            x = (width() - x - fm.horizontalAdvance(inked)) / 2.0 + x;
+        p.drawText(QPointF(x, y + fm.ascent()), inked);
         y += fm.height();
         if (y >= height())
             break;
