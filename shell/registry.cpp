@@ -78,8 +78,8 @@ void ScreenRegistry::destroy(ScreenId id)
     m_slots[slot(id)] = nullptr;
     s->hide();
     // The click that asked for this may still be running inside the
-    // screen, so the widgets go once control is back in the event loop.
-    s->setParent(nullptr);
+    // screen, so the widgets go once control is back in the event loop
+    // (or with the frame, if that comes first).
     s->deleteLater();
     emit destroyed(id);
 }
