@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QAccessible>
+#include <array>
 #include <cmath>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QToolButton>
 
 namespace ui {
 
@@ -143,11 +145,38 @@ namespace {
 // pixel wider than its fractional width in some faces, and runs of blanks
 // are what place the hub's topic names.
 qreal advance(const QFontMetricsF &fm, QChar c) { return std::round(fm.horizontalAdvance(c)); }
+
+// Asking the font for one character's advance runs the whole font-engine
+// lookup every time, and wrapping asks for every character of a caption,
+// so each character is measured once per wrap and then looked up.
+class Advances
+{
+public:
+    explicit Advances(const QFontMetricsF &fm)
+        : m_fm(fm)
+    {
+        m_latin1.fill(-1);
+    }
+    qreal operator()(QChar c)
+    {
+        if (c.unicode() >= m_latin1.size())
+            return advance(m_fm, c);
+        qreal &a = m_latin1[c.unicode()];
+        if (a < 0)
+            a = advance(m_fm, c);
+        return a;
+    }
+
+private:
+    const QFontMetricsF &m_fm;
+    std::array<qreal, 256> m_latin1;
+};
 } // namespace
 
 QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qreal width)
 {
     QStringList lines;
+    Advances measure(fm);
     const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
     for (const QString &para : paragraphs) {
         qsizetype start = 0;
@@ -166,7 +195,7 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
             for (; i < n; ++i) {
                 const QChar c = para[i];
                 const bool space = c == u' ';
-                const qreal adv = advance(fm, c);
+                const qreal adv = measure(c);
                 if (!space && (i == start || para[i - 1] == u' '))
                     wordStart = i;
                 if (used + adv > width && i > start) {
@@ -367,6 +396,9 @@ TabStrip::TabStrip(QWidget *parent)
     m_bar->setElideMode(Qt::ElideNone);
     m_bar->setDrawBase(false);
     m_bar->setIconSize(QSize(16, 16));
+    // The scroll arrows are for the mouse; Tab goes from the tabs to the page.
+    for (QToolButton *arrow : m_bar->findChildren<QToolButton *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     connect(m_bar, &QTabBar::currentChanged, this, [this](int) {
         if (!m_settingFromCode)
             emit clicked();
