@@ -2,6 +2,7 @@
 #include "content/topics.h"
 #include "hub.h"
 #include "placeholder.h"
+#include "quiz.h"
 #include "topic.h"
 
 Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
@@ -16,6 +17,7 @@ Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
     case ScreenId::Topic6:
         return new TopicScreen(topics().at(std::size_t(static_cast<int>(id) - static_cast<int>(ScreenId::Topic1))),
                                registry, parent);
+    case ScreenId::Quiz: return new QuizScreen(registry, parent);
     default: return new PlaceholderScreen(id, registry, parent);
     }
 }

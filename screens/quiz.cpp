@@ -1,0 +1,168 @@
+#include "quiz.h"
+
+#include "shell/controls.h"
+#include "shell/fonts.h"
+#include "shell/messages.h"
+
+#include <QRadioButton>
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Pages after the first are stored one below the other; loading stacks
+// them all on page 0's rectangle.
+constexpr double kPageStagger = 120;
+
+// The report: score out of the number of questions, then the verdict of
+// the score's band.
+QString reportText(qint16 score, qint16 questions)
+{
+    const char *verdict = "";
+    for (const quiz::Band &band : quiz::kReportBands) {
+        if (score >= band.from) {
+            verdict = band.verdict;
+            break;
+        }
+    }
+    return QString::fromLatin1(quiz::kReportOpening) + QString::number(score) +
+           QString::fromLatin1(quiz::kReportMiddle) + QString::number(questions) +
+           QString::fromLatin1(quiz::kReportClosing) + QString::fromLatin1(verdict) +
+           QString::fromLatin1(quiz::kReportEnding);
+}
+
+// The pages were laid out for a sans face a little narrower than the one
+// that stands in for it here, so a few texts would spill onto a line their
+// label has no room for. Such a text is set slightly condensed, just
+// enough to fit; the rectangle stays as designed.
+constexpr int kNarrowestStretch = 80;
+
+int linesThatFit(const ui::CaptionLabel *label, const QFont &font)
+{
+    return std::max(1, static_cast<int>(label->height() / QFontMetricsF(font).height()));
+}
+
+void fitCaption(ui::CaptionLabel *label)
+{
+    QFont font = label->font();
+    const int room = linesThatFit(label, font);
+    if (ui::CaptionLabel::wrap(label->text(), QFontMetricsF(font), label->width()).size() <= room)
+        return;
+    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+        font.setStretch(stretch);
+        if (ui::CaptionLabel::wrap(label->text(), QFontMetricsF(font), label->width()).size() <= room)
+            break;
+    }
+    label->setFont(font);
+}
+} // namespace
+
+QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
+    : TabbedScreen(ScreenId::Quiz, registry, parent)
+{
+    using namespace quiz;
+    for (int q = 0; q < kQuestions; ++q) {
+        const Item &item = quizItems()[std::size_t(q)];
+        addTab(QString::fromLatin1(item.tabCaption), QString::fromLatin1(item.tabKey));
+
+        QRectF stored = kPage0;
+        stored.moveTop(kPage0.top() + q * kPageStagger);
+        ui::FrameBox *page = addPage(q, stored, true);
+        // The page is opaque in the window colour, like the labels on it, so
+        // the strip's lighter body does not show around them.
+        page->setAutoFillBackground(true);
+
+        auto *question = new ui::CaptionLabel(page);
+        ui::place(question, item.questionName, -1, kQuestionLeft, kQuestionTop, item.questionWidth,
+                  item.questionHeight);
+        question->setCaption(QString::fromLatin1(item.question));
+        fitCaption(question);
+
+        if (item.snippetName) {
+            auto *snippet = new ui::CaptionLabel(page);
+            ui::place(snippet, item.snippetName, -1, kSnippetLeft, item.snippetTop, kSnippetWidth, kSnippetHeight);
+            snippet->setFont(fonts::mono(kSnippetPointSize));
+            snippet->setCaption(QString::fromLatin1(item.snippet));
+            fitCaption(snippet);
+        }
+
+        // Each question has its own group of four option buttons; sharing the
+        // page as parent makes them exclusive among themselves only. They are
+        // as narrow as their circle, so they carry no text: the answer label
+        // beside each one says what it stands for.
+        const QByteArray groupName = QStringLiteral("Option%1").arg(q + 1).toLatin1();
+        for (int o = 0; o < kOptions; ++o) {
+            auto *option = new QRadioButton(page);
+            option->setFont(fonts::sans());
+            ui::place(option, groupName.constData(), o, kOptionLeft, item.optionTop(o), kOptionWidth,
+                      o == 0 ? item.option0Height : kOptionHeight);
+            // Screen readers get the answer the circle stands for.
+            option->setAccessibleName(ui::displayCaption(QString::fromLatin1(item.choices[std::size_t(o)].text)));
+            m_options[std::size_t(q)][std::size_t(o)] = option;
+            // An option "becomes selected" when it turns from clear to
+            // selected, whether by a click, the arrow keys or code. A click
+            // on the option that is already selected selects nothing new, so
+            // it is no attempt and brings no verdict.
+            connect(option, &QRadioButton::toggled, this, [this, q](bool on) {
+                if (on)
+                    answer(q);
+            });
+        }
+
+        // Answer labels only describe their option; they take no part in
+        // answering.
+        for (int o = 0; o < kOptions; ++o) {
+            const Choice &c = item.choices[std::size_t(o)];
+            auto *label = new ui::CaptionLabel(page);
+            ui::place(label, "Label2", c.label, kAnswerLeft, item.optionTop(o), c.width, kAnswerHeight);
+            label->setCaption(QString::fromLatin1(c.text));
+            fitCaption(label);
+        }
+
+        addBackLabel(page, item.backLabel, kBackLeft, kBackTop);
+    }
+}
+
+void QuizScreen::setUp()
+{
+    QuestionCount = quiz::kQuestions;
+    FirstTryScore = 0;
+    resetAttempts();
+}
+
+void QuizScreen::resetAttempts() { Attempts.fill(0); }
+
+void QuizScreen::answer(int question)
+{
+    const std::size_t n = std::size_t(question);
+    // The attempt is counted first, so the counter includes this selection.
+    // It stops at the largest 16-bit value instead of wrapping round.
+    qint16 &tries = Attempts[n];
+    if (tries < std::numeric_limits<qint16>::max())
+        ++tries;
+
+    // The first selected option in order 0 to 3 is the answer, whichever
+    // button raised the event.
+    int chosen = -1;
+    for (int o = 0; o < quiz::kOptions; ++o) {
+        if (m_options[n][std::size_t(o)]->isChecked()) {
+            chosen = o;
+            break;
+        }
+    }
+    if (chosen < 0)
+        return;
+
+    const quiz::Item &item = quiz::quizItems()[n];
+    if (chosen == item.correct) {
+        if (tries == 1)
+            ++FirstTryScore;
+        messages::show(QString::fromLatin1(item.correctVerdict));
+    } else {
+        messages::show(QString::fromLatin1(quiz::kWrongVerdict));
+    }
+}
+
+void QuizScreen::unload() { messages::show(reportText(FirstTryScore, QuestionCount)); }
