@@ -1,6 +1,9 @@
 // Builds each screen of the program from its fixed data.
 #include "content/topics.h"
 #include "hub.h"
+#include "pitfalls.h"
+#include "pitfalls1.h"
+#include "pitfalls2.h"
 #include "placeholder.h"
 #include "quiz.h"
 #include "topic.h"
@@ -18,6 +21,9 @@ Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
         return new TopicScreen(topics().at(std::size_t(static_cast<int>(id) - static_cast<int>(ScreenId::Topic1))),
                                registry, parent);
     case ScreenId::Quiz: return new QuizScreen(registry, parent);
+    case ScreenId::Pitfalls: return new PitfallsMenuScreen(registry, parent);
+    case ScreenId::Pitfalls1: return new SpotTheErrorScreen(registry, parent);
+    case ScreenId::Pitfalls2: return new PracticeScreen(registry, parent);
     default: return new PlaceholderScreen(id, registry, parent);
     }
 }
