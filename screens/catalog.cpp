@@ -1,5 +1,8 @@
 // Builds each screen of the program from its fixed data.
 #include "content/topics.h"
+#include "glossary.h"
+#include "help.h"
+#include "howto.h"
 #include "hub.h"
 #include "pitfalls.h"
 #include "pitfalls1.h"
@@ -24,6 +27,9 @@ Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
     case ScreenId::Pitfalls: return new PitfallsMenuScreen(registry, parent);
     case ScreenId::Pitfalls1: return new SpotTheErrorScreen(registry, parent);
     case ScreenId::Pitfalls2: return new PracticeScreen(registry, parent);
+    case ScreenId::Help: return new HelpScreen(registry, parent);
+    case ScreenId::HowTo: return new HowToScreen(registry, parent);
+    case ScreenId::Glossary: return new GlossaryScreen(registry, parent);
     default: return new PlaceholderScreen(id, registry, parent);
     }
 }

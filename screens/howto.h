@@ -1,0 +1,11 @@
+#pragma once
+#include "reference_screen.h"
+
+// frmHowTo: three questions on compiling the samples, each followed by its
+// answer (Label2: even members questions, odd members answers).
+class HowToScreen : public ReferenceScreen
+{
+    Q_OBJECT
+public:
+    HowToScreen(ScreenRegistry &registry, QWidget *parent);
+};
