@@ -4,9 +4,13 @@
 #include "registry.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QWindow>
 
@@ -74,5 +78,43 @@ QPixmap render(const QString &resource, QSize size, qreal dpr)
     return pm;
 }
 
-QIcon icon(const QString &resource) { return QIcon(resource); }
+namespace {
+// Draws an SVG resource at whatever size is asked for, when it is asked for.
+// This is what Qt's SVG icon plugin would do, without searching for the
+// plugin and loading it on every start (the frame's icon is set before the
+// first paint), which costs more than the whole drawing.
+class PictureIconEngine final : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(const QString &resource)
+        : m_resource(resource)
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pm = render(m_resource, size, 1.0);
+        if (mode == QIcon::Normal || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return pm;
+        QStyleOption opt(0);
+        opt.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device()->devicePixelRatioF();
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine *clone() const override { return new PictureIconEngine(m_resource); }
+    QString key() const override { return QStringLiteral("tavrin-picture"); }
+
+private:
+    QString m_resource;
+};
+} // namespace
+
+QIcon icon(const QString &resource) { return QIcon(new PictureIconEngine(resource)); }
 } // namespace pictures
