@@ -33,30 +33,6 @@ QString reportText(qint16 score, qint16 questions)
            QString::fromLatin1(quiz::kReportEnding);
 }
 
-// The pages were laid out for a sans face a little narrower than the one
-// that stands in for it here, so a few texts would spill onto a line their
-// label has no room for. Such a text is set slightly condensed, just
-// enough to fit; the rectangle stays as designed.
-constexpr int kNarrowestStretch = 80;
-
-int linesThatFit(const ui::CaptionLabel *label, const QFont &font)
-{
-    return std::max(1, static_cast<int>(label->height() / QFontMetricsF(font).height()));
-}
-
-void fitCaption(ui::CaptionLabel *label)
-{
-    QFont font = label->font();
-    const int room = linesThatFit(label, font);
-    if (ui::CaptionLabel::wrap(label->text(), QFontMetricsF(font), label->width()).size() <= room)
-        return;
-    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
-        font.setStretch(stretch);
-        if (ui::CaptionLabel::wrap(label->text(), QFontMetricsF(font), label->width()).size() <= room)
-            break;
-    }
-    label->setFont(font);
-}
 } // namespace
 
 QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
@@ -78,14 +54,14 @@ QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
         ui::place(question, item.questionName, -1, kQuestionLeft, kQuestionTop, item.questionWidth,
                   item.questionHeight);
         question->setCaption(QString::fromLatin1(item.question));
-        fitCaption(question);
+        question->condenseToFit();
 
         if (item.snippetName) {
             auto *snippet = new ui::CaptionLabel(page);
             ui::place(snippet, item.snippetName, -1, kSnippetLeft, item.snippetTop, kSnippetWidth, kSnippetHeight);
             snippet->setFont(fonts::mono(kSnippetPointSize));
             snippet->setCaption(QString::fromLatin1(item.snippet));
-            fitCaption(snippet);
+            snippet->condenseToFit();
         }
 
         // Each question has its own group of four option buttons; sharing the
@@ -118,7 +94,7 @@ QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
             auto *label = new ui::CaptionLabel(page);
             ui::place(label, "Label2", c.label, kAnswerLeft, item.optionTop(o), c.width, kAnswerHeight);
             label->setCaption(QString::fromLatin1(c.text));
-            fitCaption(label);
+            label->condenseToFit();
         }
 
         addBackLabel(page, item.backLabel, kBackLeft, kBackTop);

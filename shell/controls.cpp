@@ -115,6 +115,7 @@ void CaptionLabel::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_text = displayCaption(caption);
+    m_linesValid = false;
     setAccessibleName(QString()); // name comes from the interface
     update();
 }
@@ -141,87 +142,70 @@ void CaptionLabel::setBackground(const QColor &c)
 }
 
 namespace {
-// Whole-pixel advances, as classic label drawing used: a blank is a full
-// pixel wider than its fractional width in some faces, and runs of blanks
-// are what place the hub's topic names.
-qreal advance(const QFontMetricsF &fm, QChar c) { return std::round(fm.horizontalAdvance(c)); }
+// Whole-pixel blank, as classic label drawing used: a blank is a full pixel
+// wider than its fractional width in some faces, and runs of leading
+// blanks are what place the hub's topic names.
+qreal blankWidth(const QFontMetricsF &fm) { return std::round(fm.horizontalAdvance(u' ')); }
 
-// Asking the font for one character's advance runs the whole font-engine
-// lookup every time, and wrapping asks for every character of a caption,
-// so each character is measured once per wrap and then looked up.
-class Advances
+qsizetype leadingBlanks(QStringView s)
 {
-public:
-    explicit Advances(const QFontMetricsF &fm)
-        : m_fm(fm)
-    {
-        m_latin1.fill(-1);
-    }
-    qreal operator()(QChar c)
-    {
-        if (c.unicode() >= m_latin1.size())
-            return advance(m_fm, c);
-        qreal &a = m_latin1[c.unicode()];
-        if (a < 0)
-            a = advance(m_fm, c);
-        return a;
-    }
+    qsizetype lead = 0;
+    while (lead < s.size() && s[lead] == u' ')
+        ++lead;
+    return lead;
+}
 
-private:
-    const QFontMetricsF &m_fm;
-    std::array<qreal, 256> m_latin1;
-};
+// Width of a line as painted, trailing blanks included.
+qreal drawnWidth(QStringView line, const QFontMetricsF &fm)
+{
+    const qsizetype lead = leadingBlanks(line);
+    return lead * blankWidth(fm) + fm.horizontalAdvance(line.mid(lead).toString());
+}
 } // namespace
+
+qreal CaptionLabel::lineWidth(const QString &line, const QFontMetricsF &fm)
+{
+    QStringView v(line);
+    while (v.endsWith(u' '))
+        v.chop(1);
+    return drawnWidth(v, fm);
+}
 
 QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qreal width)
 {
     QStringList lines;
-    Advances measure(fm);
     const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
     for (const QString &para : paragraphs) {
-        qsizetype start = 0;
         const qsizetype n = para.size();
         if (n == 0) {
             lines << QString();
             continue;
         }
+        qsizetype start = 0;
         while (start < n) {
-            qreal used = 0;
-            qsizetype i = start;
+            qsizetype end = n, next = n;
             qsizetype wordStart = -1; // where the last word on this line began
             bool hasInk = false;
-            qsizetype end = n;
-            qsizetype next = n;
-            for (; i < n; ++i) {
-                const QChar c = para[i];
-                const bool space = c == u' ';
-                const qreal adv = measure(c);
+            for (qsizetype i = start; i < n; ++i) {
+                const bool space = para[i] == u' ';
                 if (!space && (i == start || para[i - 1] == u' '))
                     wordStart = i;
-                if (used + adv > width && i > start) {
-                    if (space) {
-                        if (hasInk) {
-                            // Spaces after text hang at the end of the line.
-                            qsizetype j = i;
-                            while (j < n && para[j] == u' ')
-                                ++j;
-                            end = j;
-                            next = j;
-                        } else {
-                            // A run of spaces wider than the line carries on.
-                            end = i;
-                            next = i;
-                        }
+                if (i > start && drawnWidth(QStringView(para).mid(start, i - start + 1), fm) > width) {
+                    if (space && hasInk) {
+                        // Blanks after text hang at the end of the line.
+                        qsizetype j = i;
+                        while (j < n && para[j] == u' ')
+                            ++j;
+                        end = next = j;
+                    } else if (space) {
+                        end = next = i; // a run of blanks wider than the line carries on
                     } else if (wordStart > start) {
-                        end = wordStart;
-                        next = wordStart;
+                        end = next = wordStart;
                     } else {
-                        end = i; // a word wider than the line breaks inside
-                        next = i;
+                        end = next = i; // a word wider than the line breaks inside
                     }
                     break;
                 }
-                used += adv;
                 if (!space)
                     hasInk = true;
             }
@@ -232,9 +216,51 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
     return lines;
 }
 
+bool CaptionLabel::fits(const QFont &f, int maxLines) const
+{
+    const QFontMetricsF fm(f);
+    const QStringList lines = wrap(m_text, fm, width());
+    if (lines.size() * fm.height() > height() + 0.5 || (maxLines > 0 && lines.size() > maxLines))
+        return false;
+    for (const QString &line : lines)
+        if (lineWidth(line, fm) > width())
+            return false;
+    return true;
+}
+
+void CaptionLabel::condenseToFit(int maxLines)
+{
+    QFont f = font();
+    if (fits(f, maxLines))
+        return;
+    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+        f.setStretch(stretch);
+        if (fits(f, maxLines))
+            break;
+    }
+    setFont(f);
+}
+
 QStringList CaptionLabel::wrappedLines() const
 {
-    return wrap(m_text, QFontMetricsF(font()), width());
+    if (!m_linesValid) {
+        m_lines = wrap(m_text, QFontMetricsF(font()), width());
+        m_linesValid = true;
+    }
+    return m_lines;
+}
+
+void CaptionLabel::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        m_linesValid = false;
+    QWidget::changeEvent(e);
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent *e)
+{
+    m_linesValid = false;
+    QWidget::resizeEvent(e);
 }
 
 void CaptionLabel::click() { emit clicked(); }
@@ -251,13 +277,11 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     for (const QString &line : wrappedLines()) {
         // Leading blanks become an offset in whole-pixel blanks, so they
         // indent exactly as the wrapping measured them.
-        qsizetype lead = 0;
-        while (lead < line.size() && line[lead] == u' ')
-            ++lead;
+        const qsizetype lead = leadingBlanks(line);
         QString inked = line.mid(lead);
         while (inked.endsWith(u' '))
             inked.chop(1);
-        qreal x = lead * advance(fm, u' ');
+        qreal x = lead * blankWidth(fm);
         if (m_centered)
             x = (width() - x - fm.horizontalAdvance(inked)) / 2.0 + x;
         p.drawText(QPointF(x, y + fm.ascent()), inked);

@@ -56,6 +56,20 @@ public:
     // Lines as drawn for the current width and font.
     QStringList wrappedLines() const;
     static QStringList wrap(const QString &text, const QFontMetricsF &fm, qreal width);
+    // Width of one wrapped line as it is drawn: leading blanks in whole
+    // pixels, trailing blanks not counted.
+    static qreal lineWidth(const QString &line, const QFontMetricsF &fm);
+
+    // Whether the text shows in full with this font: every line within the
+    // width, all lines within the height, and at most maxLines lines
+    // (0: as many as the height holds).
+    bool fits(const QFont &font, int maxLines = 0) const;
+    // The screens were laid out for a classic face that its substitute
+    // runs a little wider than; a caption that would spill out of its
+    // rectangle is set condensed just enough to fit, never narrower than
+    // kNarrowestStretch per cent. The rectangle stays as designed.
+    static constexpr int kNarrowestStretch = 80;
+    void condenseToFit(int maxLines = 0);
 
     // What a mouse click does; also the accessible default action.
     void click();
@@ -67,8 +81,12 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    mutable QStringList m_lines; // wrapped lines, kept until text, font or width change
+    mutable bool m_linesValid = false;
     QString m_caption, m_text;
     QColor m_fore, m_back;
     bool m_transparent = false, m_centered = false, m_clickable = false, m_pressed = false;
