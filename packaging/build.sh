@@ -2,10 +2,23 @@
 # One entry point for the README's commands:
 #   packaging/build.sh run    build Tavrin and start it
 #   packaging/build.sh test   build Tavrin and run every test
+#   packaging/build.sh tour [folder]
+#                             build Tavrin and picture every screen, tab,
+#                             message box and reveal to PNG files (default
+#                             folder: shots/)
+#   packaging/build.sh package
+#                             build Tavrin and make its Debian package in build/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
+case "$mode" in
+  run | test | tour | package) ;;
+  *)
+    echo "usage: $0 run|test|tour [folder]|package" >&2
+    exit 2
+    ;;
+esac
 packaging/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -19,8 +32,11 @@ case "$mode" in
   test)
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
     ;;
-  *)
-    echo "usage: $0 run|test" >&2
-    exit 2
+  tour)
+    folder=${2:-shots}
+    QT_QPA_PLATFORM=offscreen ./build/tavrin-tour "$folder"
+    ;;
+  package)
+    (cd build && cpack -G DEB)
     ;;
 esac
