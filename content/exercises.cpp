@@ -298,8 +298,7 @@ const PracticeLayout &practiceLayout()
         {300, 600, 5415, 4515},
         360,
         {3600, 120, 2355, 255},
-        // Reaches to the frame's right edge so the hint fits on its one line.
-        {60, 0, 2295, 195},
+        {60, 0, 2235, 195},
         {240, 0, 1875, 255},
         {3540, 0, 1215, 255},
         {180, 300, 2180, 300},

@@ -86,4 +86,5 @@ PracticeScreen::PracticeScreen(ScreenRegistry &registry, QWidget *parent)
     hint->setCaption(QString::fromLatin1(exercises::kPracticeHint));
     hint->setForeground(QApplication::palette().color(QPalette::ButtonText));
     hint->setBackground(syscolor::color(syscolor::ButtonFace));
+    hint->condenseToFit(1); // one line, as the frame holds no more
 }
