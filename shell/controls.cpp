@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QAccessible>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <QAccessibleWidget>
@@ -183,31 +184,60 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
         }
         qsizetype start = 0;
         while (start < n) {
-            qsizetype end = n, next = n;
-            qsizetype wordStart = -1; // where the last word on this line began
-            bool hasInk = false;
-            for (qsizetype i = start; i < n; ++i) {
-                const bool space = para[i] == u' ';
-                if (!space && (i == start || para[i - 1] == u' '))
-                    wordStart = i;
-                if (i > start && drawnWidth(QStringView(para).mid(start, i - start + 1), fm) > width) {
-                    if (space && hasInk) {
-                        // Blanks after text hang at the end of the line.
-                        qsizetype j = i;
-                        while (j < n && para[j] == u' ')
-                            ++j;
-                        end = next = j;
-                    } else if (space) {
-                        end = next = i; // a run of blanks wider than the line carries on
-                    } else if (wordStart > start) {
-                        end = next = wordStart;
-                    } else {
-                        end = next = i; // a word wider than the line breaks inside
+            // The line breaks at the first character that takes it past the
+            // width, measured as drawn from the line's start. A longer run
+            // of characters is never narrower than a shorter one, so that
+            // character is found by doubling and then halving the run, with
+            // a handful of measurements instead of one per character.
+            const auto tooWide = [&](qsizetype i) {
+                return drawnWidth(QStringView(para).mid(start, i - start + 1), fm) > width;
+            };
+            qsizetype i = n; // the breaking character, n if the rest fits
+            qsizetype fitting = start; // the run up to here fits (or is the first character)
+            for (qsizetype step = 16;; step *= 2) {
+                const qsizetype probe = std::min(n - 1, start + step);
+                if (probe > start && tooWide(probe)) {
+                    qsizetype lo = fitting + 1, hi = probe;
+                    while (lo < hi) {
+                        const qsizetype mid = lo + (hi - lo) / 2;
+                        if (tooWide(mid))
+                            hi = mid;
+                        else
+                            lo = mid + 1;
                     }
+                    i = lo;
                     break;
                 }
-                if (!space)
-                    hasInk = true;
+                if (probe == n - 1)
+                    break;
+                fitting = probe;
+            }
+
+            qsizetype end = n, next = n;
+            if (i < n) {
+                bool hasInk = false; // text before the breaking character
+                qsizetype wordStart = -1; // where the last word up to it began
+                for (qsizetype k = start; k <= i; ++k) {
+                    const bool space = para[k] == u' ';
+                    if (!space && (k == start || para[k - 1] == u' '))
+                        wordStart = k;
+                    if (!space && k < i)
+                        hasInk = true;
+                }
+                const bool space = para[i] == u' ';
+                if (space && hasInk) {
+                    // Blanks after text hang at the end of the line.
+                    qsizetype j = i;
+                    while (j < n && para[j] == u' ')
+                        ++j;
+                    end = next = j;
+                } else if (space) {
+                    end = next = i; // a run of blanks wider than the line carries on
+                } else if (wordStart > start) {
+                    end = next = wordStart;
+                } else {
+                    end = next = i; // a word wider than the line breaks inside
+                }
             }
             lines << para.mid(start, end - start);
             start = next;
