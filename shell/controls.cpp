@@ -73,7 +73,7 @@ public:
             qsizetype i = 0;
             while (i < s.size() && s[i] == u' ')
                 ++i;
-            return s.mid(i).simplified();
+            return s.mid(i);
         }
         return QAccessibleWidget::text(t);
     }

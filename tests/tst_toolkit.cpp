@@ -98,7 +98,7 @@ private slots:
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&l);
         QVERIFY(a);
         QCOMPARE(a->role(), QAccessible::Link);
-        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("{ Spot the Error! }"));
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("{  Spot the Error! }")); // leading blanks go, runs stay
         QVERIFY(a->actionInterface());
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks, 1);
