@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
@@ -42,6 +44,7 @@ void Screen::setBackground(const QString &resource)
 {
     m_backgroundPath = resource;
     m_background = QPixmap();
+    m_backgroundRatio = 0;
     update();
 }
 
@@ -50,12 +53,14 @@ void Screen::paintEvent(QPaintEvent *)
     if (m_backgroundPath.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (m_background.isNull() || !qFuzzyCompare(m_background.devicePixelRatio(), dpr)) {
-        QSvgRenderer r(m_backgroundPath);
-        m_background = pictures::render(m_backgroundPath, r.defaultSize(), dpr);
+    if (m_background.isNull() || !qFuzzyCompare(m_backgroundRatio, dpr)) {
+        m_background = pictures::background(m_backgroundPath, dpr);
+        m_backgroundRatio = dpr;
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, m_background);
+    if (!qFuzzyCompare(m_background.devicePixelRatio(), dpr))
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QPointF(0, 0), m_background);
 }
 
 namespace pictures {
@@ -76,6 +81,32 @@ QPixmap render(const QString &resource, QSize size, qreal dpr)
     pm.setDevicePixelRatio(dpr);
     cache.insert(key, pm);
     return pm;
+}
+
+QPixmap background(const QString &resource, qreal dpr)
+{
+    const bool single = qFuzzyCompare(dpr, 1.0);
+    QString file = resource;
+    if (file.endsWith(QLatin1String(".svg")))
+        file.chop(4);
+    file += single ? QLatin1String(".png") : QLatin1String("@2x.png");
+    QPixmap pm;
+    if (QPixmapCache::find(file, &pm))
+        return pm;
+    // Read as PNG and nothing else: guessing the format would load and ask
+    // every image format plugin first, which costs more than a fifth of
+    // the reading itself.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage img = reader.read();
+    if (!img.isNull()) {
+        pm = QPixmap::fromImage(std::move(img));
+        pm.setDevicePixelRatio(single ? 1.0 : 2.0);
+        QPixmapCache::insert(file, pm);
+        return pm;
+    }
+    QSvgRenderer r(resource);
+    return render(resource, r.defaultSize(), dpr);
 }
 
 namespace {

@@ -11,7 +11,7 @@ class CaptionLabel;
 }
 
 // A borderless child of the frame with a fixed name and size, an optional
-// background picture drawn unscaled from its top-left corner, controls
+// background picture drawn from its top-left corner, controls
 // built from fixed data in its constructor, and optional load and unload
 // steps.
 class Screen : public QWidget
@@ -28,7 +28,9 @@ public:
     // Unload step, run when the screen is destroyed.
     virtual void unload() {}
 
-    // Background picture from the resources (an SVG), drawn at its own size.
+    // Background picture from the resources, named by its SVG source and
+    // drawn at its own size: the bitmap rendered from it at build time for
+    // the screen's device pixel ratio (see pictures::background).
     void setBackground(const QString &resource);
     QString background() const { return m_backgroundPath; }
 
@@ -47,11 +49,17 @@ private:
     ScreenRegistry &m_registry;
     QString m_backgroundPath;
     QPixmap m_background;
+    qreal m_backgroundRatio = 0; // the device pixel ratio m_background was chosen for
 };
 
 namespace pictures {
 // An SVG resource rendered at `size` logical pixels for the given device
 // pixel ratio; rendered once and kept.
 QPixmap render(const QString &resource, QSize size, qreal dpr);
+// The bitmap rendered at build time from an SVG resource :/x/name.svg:
+// :/x/name.png for a device pixel ratio of 1, :/x/name@2x.png for any other
+// ratio (scaled when drawn at ratios other than 2). An SVG without
+// build-time bitmaps is rendered here instead, at its own size.
+QPixmap background(const QString &resource, qreal dpr);
 QIcon icon(const QString &resource);
 } // namespace pictures
