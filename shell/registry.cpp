@@ -3,6 +3,7 @@
 #include "screen.h"
 #include "transitions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -18,6 +19,17 @@ constexpr ScreenInfo kScreens[kScreenCount] = {
     {"frmPitfalls1", 5970, 5265}, {"frmPitfalls2", 5970, 5625},
 };
 int slot(ScreenId id) { return static_cast<int>(id); }
+
+// A screen taken off the display gives up the keyboard focus. Qt moves it
+// on only when another control on view can take it; otherwise keys would
+// keep going to the hidden screen (typing on the hub into a listing left
+// behind, say).
+void releaseFocus(Screen *s)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && (f == s || s->isAncestorOf(f)))
+        f->clearFocus();
+}
 } // namespace
 
 const char *screenName(ScreenId id) { return kScreens[slot(id)].name; }
@@ -65,8 +77,10 @@ Screen *ScreenRegistry::createWithoutShow(ScreenId id)
 
 void ScreenRegistry::hide(ScreenId id)
 {
-    if (Screen *s = m_slots[slot(id)])
+    if (Screen *s = m_slots[slot(id)]) {
         s->hide();
+        releaseFocus(s);
+    }
 }
 
 void ScreenRegistry::destroy(ScreenId id)
@@ -77,6 +91,7 @@ void ScreenRegistry::destroy(ScreenId id)
     s->unload();
     m_slots[slot(id)] = nullptr;
     s->hide();
+    releaseFocus(s);
     // The click that asked for this may still be running inside the
     // screen, so the widgets go once control is back in the event loop
     // (or with the frame, if that comes first).
