@@ -15,6 +15,7 @@
 #include "shell/screen.h"
 #include "shell/tabbed_screen.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QRadioButton>
@@ -265,7 +266,7 @@ struct Model {
 
 // --------------------------------------------------------------- actions
 
-enum class Kind { Link, Inert, Tab, Option, Button, Arrow, BoxClick, Type, Scroll };
+enum class Kind { Link, Inert, Tab, Option, Button, Arrow, BoxClick, Type, Scroll, Key };
 
 struct Action {
     Kind kind;
@@ -285,6 +286,7 @@ const char *kindName(Kind k)
     case Kind::BoxClick: return "click text box";
     case Kind::Type: return "type into";
     case Kind::Scroll: return "scroll";
+    case Kind::Key: return "press key on";
     }
     return "?";
 }
@@ -325,6 +327,8 @@ public:
         Program p;
         m_program = &p;
         p.start();
+        // The keyboard goes to the frame, as when the learner has it active.
+        QApplication::setActiveWindow(&p.frame());
         m_model.show(S::Main);
         m_model.glossaryFresh = false;
         if (QString e = check(recorder); !e.isEmpty())
@@ -425,6 +429,7 @@ private:
             out.push_back({Kind::Type, box, box->isLocked() ? 1 : 3});
             out.push_back({Kind::Scroll, box, on == S::Glossary ? 4 : 1});
         }
+        out.push_back({Kind::Key, nullptr, 4});
         return out;
     }
 
@@ -549,6 +554,9 @@ private:
             }
             break;
         }
+        case Kind::Key:
+            pressKey(on);
+            break;
         case Kind::Scroll: {
             const bool down = pick(3) != 0;
             const int times = 1 + int(pick(4));
@@ -588,6 +596,68 @@ private:
                 ++m_tally.verdicts;
         }
         m_tally.reveals = std::max(m_tally.reveals, int(m_model.revealed.size()));
+    }
+
+    // A key pressed where the keyboard focus is: Tab and Shift+Tab move
+    // on, Space presses the focused control, the arrow keys move inside an
+    // option group (selecting the next option when the focused one is
+    // selected) and inside a listing.
+    void pressKey(S on)
+    {
+        static constexpr std::array<Qt::Key, 5> keys = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
+                                                        Qt::Key_Down};
+        static constexpr std::array<const char *, 5> keyNames = {"Tab", "Shift+Tab", "Space", "Up", "Down"};
+        const std::size_t k = std::size_t(pick(keys.size()));
+        // The key goes through the window, as a real one does, and lands on
+        // the control that has the focus.
+        QWidget *target = QApplication::focusWidget();
+        const QString note = QStringLiteral("%1: press %2 on %3 (focus on %4)")
+                   .arg(m_step)
+                   .arg(QLatin1String(keyNames[k]), nameOf(on), target ? describe(target) : QStringLiteral("nothing"));
+        m_trail.push_back(note);
+
+        auto *box = qobject_cast<ui::TextBox *>(target);
+        QString before, expected;
+        if (box) {
+            before = box->toPlainText();
+            expected = before;
+            const QTextCursor c = box->textCursor();
+            // An editable listing takes Tab and Space as text.
+            const QString typed = keys[k] == Qt::Key_Tab ? QStringLiteral("\t")
+                                  : keys[k] == Qt::Key_Space ? QStringLiteral(" ")
+                                                             : QString();
+            if (!box->isLocked() && !typed.isEmpty())
+                expected = before.left(c.selectionStart()) + typed + before.mid(c.selectionEnd());
+        }
+        auto *option = qobject_cast<QRadioButton *>(target);
+        const bool wasChecked = option && option->isChecked();
+        if (auto *button = qobject_cast<QPushButton *>(target); button && keys[k] == Qt::Key_Space) {
+            const int exercise = groupIndex(button->parentWidget());
+            for (int i = 0; i < kFindingCount[std::size_t(exercise)]; ++i)
+                m_model.messages.push_back({QString(), kAnswerTitle});
+            m_findingsOf = exercise;
+        }
+
+        QTest::keyClick(m_program->frame().windowHandle(), keys[k],
+                        keys[k] == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+
+        if (option && on == S::Quiz) {
+            const int q = option->objectName().mid(6).toInt() - 1;
+            const int index = groupIndex(option);
+            if (keys[k] == Qt::Key_Space)
+                m_model.select(q, index);
+            else if (wasChecked && keys[k] == Qt::Key_Down && index < 3)
+                m_model.select(q, index + 1);
+            else if (wasChecked && keys[k] == Qt::Key_Up && index > 0)
+                m_model.select(q, index - 1);
+        }
+        if (box) {
+            if (box->toPlainText() != expected)
+                m_boxError = QStringLiteral("%1 on %2 left \"%3\"").arg(QLatin1String(keyNames[k]), describe(box),
+                                                                        box->toPlainText().left(200));
+            if (!box->isLocked() && expected != before)
+                m_typed[boxKey(on, box)] = expected;
+        }
     }
 
     // While a box is up, the screen it belongs to is still in front: the
@@ -667,6 +737,8 @@ private:
         }
         if (QString e = checkTyped(); !e.isEmpty())
             return e;
+        if (QString e = checkFocus(); !e.isEmpty())
+            return e;
         return checkMessages(recorder);
     }
 
@@ -735,6 +807,26 @@ private:
             const bool shown = answer->isVisibleTo(s->page(p.page - 1));
             if (shown != (m_model.revealed.count(i) != 0))
                 return QStringLiteral("answer %1 is %2").arg(QLatin1String(p.answer), shown ? "revealed unasked" : "hidden");
+        }
+        return {};
+    }
+
+    // Keys go to a control the learner sees on the front screen, never to
+    // one on a screen that is hidden or behind.
+    QString checkFocus() const
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (!f)
+            return {};
+        if (!f->isVisible())
+            return QStringLiteral("the keyboard focus is on %1, which is not on view").arg(describe(f));
+        for (QWidget *w = f; w; w = w->parentWidget()) {
+            if (auto *screen = qobject_cast<Screen *>(w)) {
+                if (m_program->registry().front() != screen->id())
+                    return QStringLiteral("the keyboard focus is on %1 of %2, which is not in front")
+                        .arg(describe(f), nameOf(screen->id()));
+                break;
+            }
         }
         return {};
     }
@@ -848,6 +940,32 @@ private slots:
               "reports: %s",
               t.quizVisits, t.glossaryVisits, t.verdicts, t.findings, t.reveals, t.typed,
               qPrintable(reports.join(QLatin1String(", "))));
+    }
+
+    // Found by the walk: a screen taken off the display kept the keyboard
+    // focus when the screen shown instead had nothing to take it, so keys
+    // pressed on the hub went into the listing just left behind.
+    void keysNeverReachAHiddenScreen()
+    {
+        testing::MessageRecorder messages;
+        Program p;
+        p.start();
+        QApplication::setActiveWindow(&p.frame());
+        Screen *hub = p.registry().screen(S::Main);
+        testing::click(ui::member<ui::CaptionLabel>(hub, QStringLiteral("Label1")));
+        auto *topic = static_cast<TabbedScreen *>(p.registry().screen(S::Topic1));
+        auto *box = ui::member<ui::TextBox>(topic, QStringLiteral("Text1"), 0);
+        testing::click(box->viewport());
+        QVERIFY(box->hasFocus());
+        const QString text = box->toPlainText();
+        testing::click(ui::member<ui::CaptionLabel>(topic->page(0), QStringLiteral("lblExit"), 0));
+        QCOMPARE(p.registry().front(), S::Main);
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space})
+            QTest::keyClick(p.frame().windowHandle(), key);
+        testing::click(ui::member<ui::CaptionLabel>(hub, QStringLiteral("Label1")));
+        QCOMPARE(p.registry().front(), S::Topic1);
+        QCOMPARE(box->toPlainText(), text);
+        QVERIFY(messages.messages.empty());
     }
 };
 
