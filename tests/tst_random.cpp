@@ -305,6 +305,7 @@ QString describe(const QWidget *w)
 // Statistics printed at the end, to see what a run went through.
 struct Tally {
     int quizVisits = 0, glossaryVisits = 0, verdicts = 0, findings = 0, reveals = 0, typed = 0;
+    std::map<QString, int> keysOn; // keys pressed, by the kind of control with the focus
     std::map<QString, int> reports; // by verdict band
     std::array<int, kScreenCount> stepsOn{};
 };
@@ -599,14 +600,16 @@ private:
     }
 
     // A key pressed where the keyboard focus is: Tab and Shift+Tab move
-    // on, Space presses the focused control, the arrow keys move inside an
+    // on, Space presses the focused control, Up and Down move inside an
     // option group (selecting the next option when the focused one is
-    // selected) and inside a listing.
+    // selected), Left and Right move along the tabs; all of them move
+    // inside a listing.
     void pressKey(S on)
     {
-        static constexpr std::array<Qt::Key, 5> keys = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
-                                                        Qt::Key_Down};
-        static constexpr std::array<const char *, 5> keyNames = {"Tab", "Shift+Tab", "Space", "Up", "Down"};
+        static constexpr std::array<Qt::Key, 7> keys = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
+                                                        Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+        static constexpr std::array<const char *, 7> keyNames = {"Tab", "Shift+Tab", "Space", "Up",
+                                                                 "Down", "Left", "Right"};
         const std::size_t k = std::size_t(pick(keys.size()));
         // The key goes through the window, as a real one does, and lands on
         // the control that has the focus.
@@ -616,6 +619,7 @@ private:
                    .arg(QLatin1String(keyNames[k]), nameOf(on), target ? describe(target) : QStringLiteral("nothing"));
         m_trail.push_back(note);
 
+        ++m_tally.keysOn[target ? QString::fromLatin1(target->metaObject()->className()) : QStringLiteral("nothing")];
         auto *box = qobject_cast<ui::TextBox *>(target);
         QString before, expected;
         if (box) {
@@ -631,6 +635,8 @@ private:
         }
         auto *option = qobject_cast<QRadioButton *>(target);
         const bool wasChecked = option && option->isChecked();
+        auto *tabbed = qobject_cast<TabbedScreen *>(m_program->registry().screen(on));
+        const bool onTabs = tabbed && target == tabbed->tabStrip()->bar();
         if (auto *button = qobject_cast<QPushButton *>(target); button && keys[k] == Qt::Key_Space) {
             const int exercise = groupIndex(button->parentWidget());
             for (int i = 0; i < kFindingCount[std::size_t(exercise)]; ++i)
@@ -650,6 +656,21 @@ private:
                 m_model.select(q, index + 1);
             else if (wasChecked && keys[k] == Qt::Key_Up && index > 0)
                 m_model.select(q, index - 1);
+            else if (keys[k] == Qt::Key_Left || keys[k] == Qt::Key_Right) {
+                // Where these lead in a column of options is the toolkit's
+                // affair; whatever becomes selected is answered.
+                for (int o = 0; o < 4; ++o)
+                    if (o != m_model.chosen[std::size_t(q)] &&
+                        ui::member<QRadioButton>(option->parentWidget(), option->objectName(), o)->isChecked())
+                        m_model.select(q, o);
+            }
+        }
+        if (onTabs) {
+            int &tab = m_model.tab[std::size_t(slot(on))];
+            if (keys[k] == Qt::Key_Right && tab < tabbed->tabStrip()->count())
+                ++tab;
+            else if (keys[k] == Qt::Key_Left && tab > 1)
+                --tab;
         }
         if (box) {
             if (box->toPlainText() != expected)
@@ -936,6 +957,10 @@ private slots:
         for (int i = 0; i < kScreenCount; ++i)
             where << QStringLiteral("%1 %2").arg(nameOf(screenAt(i))).arg(t.stepsOn[std::size_t(i)]);
         qInfo("steps on each screen: %s", qPrintable(where.join(QLatin1String(", "))));
+        QStringList keys;
+        for (const auto &[kind, n] : t.keysOn)
+            keys << QStringLiteral("%1 %2").arg(kind).arg(n);
+        qInfo("keys pressed with the focus on: %s", qPrintable(keys.join(QLatin1String(", "))));
         qInfo("%d quiz visits, %d glossary visits, %d verdicts, %d findings, %d answers revealed, %d characters typed; "
               "reports: %s",
               t.quizVisits, t.glossaryVisits, t.verdicts, t.findings, t.reveals, t.typed,
