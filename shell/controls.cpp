@@ -263,11 +263,38 @@ void CaptionLabel::condenseToFit(int maxLines)
     QFont f = font();
     if (fits(f, maxLines))
         return;
-    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+    // Each try wraps the whole caption again in a font of its own, so few
+    // stretches are tried. The widest one that fits lies between `fitting`
+    // (seen to fit; below the range while none has) and `tooWide` (seen
+    // not to fit; 100 is the font as it was), as a narrower font takes no
+    // more room as a rule.
+    int fitting = kNarrowestStretch - 1, tooWide = 100;
+    const auto tryStretch = [&](int stretch) {
         f.setStretch(stretch);
-        if (fits(f, maxLines))
-            break;
-    }
+        (fits(f, maxLines) ? fitting : tooWide) = stretch;
+    };
+    // Glyph advances scale with the stretch, so a caption needs about the
+    // share of its one-line width that its lines hold. That guess and the
+    // stretch next to it settle a caption on one line; the rest of the
+    // range is halved only when they do not.
+    const QFontMetricsF fm(font());
+    const int rows = std::max(1, int((height() + 0.5) / fm.height()));
+    const qreal room = qreal(width()) * (maxLines > 0 ? std::min(rows, maxLines) : rows);
+    const qreal oneLine = drawnWidth(m_text, fm);
+    const int guess = oneLine > 0 ? std::clamp(int(100 * room / oneLine), kNarrowestStretch, 99) : 99;
+    tryStretch(guess);
+    if (fitting == guess && guess < 99)
+        tryStretch(guess + 1);
+    else if (tooWide == guess && guess > kNarrowestStretch)
+        tryStretch(guess - 1);
+    while (tooWide - fitting > 1)
+        tryStretch((fitting + tooWide) / 2);
+    // Hinted advances do not always shrink with the stretch, so when none
+    // of the stretches tried fits, one that was skipped still might: a
+    // caption cut off shows, so then every stretch is tried, widest first.
+    for (int stretch = 99; fitting < kNarrowestStretch && stretch >= kNarrowestStretch; --stretch)
+        tryStretch(stretch);
+    f.setStretch(std::max(fitting, int(kNarrowestStretch)));
     setFont(f);
 }
 
