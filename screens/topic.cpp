@@ -3,8 +3,11 @@
 #include "content/topics.h"
 #include "shell/controls.h"
 
+#include <QEvent>
+
 TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *parent)
     : TabbedScreen(static_cast<ScreenId>(static_cast<int>(ScreenId::Topic1) + topic.screen - 1), registry, parent)
+    , m_topic(topic)
 {
     int index = 0;
     for (const TopicPage &p : topic.pages) {
@@ -16,8 +19,38 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
 
         auto *text = new ui::TextBox(page);
         ui::place(text, "Text1", index, 0, 120, 5535, 4245);
-        text->setPlainText(listingText(p.listing));
+        m_boxes.push_back(text);
+        m_filled.push_back(false);
         addBackLabel(page, index, 0, 4380);
+        // Laying out and shaping a listing is most of what a page costs,
+        // and a learner may never open most tabs: each box gets its
+        // listing when it is first shown, before it is drawn or can take
+        // a key.
+        if (index > 0)
+            text->installEventFilter(this);
         ++index;
     }
+    fillListing(0);
+}
+
+void TopicScreen::fillListing(std::size_t index)
+{
+    if (index >= m_boxes.size() || m_filled[index])
+        return;
+    m_filled[index] = true;
+    m_boxes[index]->setPlainText(listingText(m_topic.pages[index].listing));
+}
+
+bool TopicScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+            if (m_boxes[i] == watched) {
+                watched->removeEventFilter(this);
+                fillListing(i);
+                break;
+            }
+        }
+    }
+    return TabbedScreen::eventFilter(watched, event);
 }
