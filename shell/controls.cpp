@@ -188,13 +188,15 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
             // width, measured as drawn from the line's start. A longer run
             // of characters is never narrower than a shorter one, so that
             // character is found by doubling and then halving the run, with
-            // a handful of measurements instead of one per character.
+            // a handful of measurements instead of one per character. A
+            // short rest is measured whole first: most captions fit on one
+            // line, and then that one measurement settles it.
             const auto tooWide = [&](qsizetype i) {
                 return drawnWidth(QStringView(para).mid(start, i - start + 1), fm) > width;
             };
             qsizetype i = n; // the breaking character, n if the rest fits
             qsizetype fitting = start; // the run up to here fits (or is the first character)
-            for (qsizetype step = 16;; step *= 2) {
+            for (qsizetype step = n - start <= 64 ? n - start : 16;; step *= 2) {
                 const qsizetype probe = std::min(n - 1, start + step);
                 if (probe > start && tooWide(probe)) {
                     qsizetype lo = fitting + 1, hi = probe;
