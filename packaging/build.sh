@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for the README's commands:
 #   packaging/build.sh run    build Tavrin and start it
-#   packaging/build.sh test   build Tavrin and run every test
+#   packaging/build.sh test   build Tavrin and run every test, then build the
+#                             robustness tests with AddressSanitizer and
+#                             UndefinedBehaviorSanitizer (in build-sanitize/)
+#                             and run them with leak checking
 #   packaging/build.sh tour [folder]
 #                             build Tavrin and picture every screen, tab,
 #                             message box and reveal to PNG files (default
@@ -31,6 +34,16 @@ case "$mode" in
     ;;
   test)
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+    # The robustness tests once more, sanitized. The helper that renders
+    # the pictures during the build is sanitized too: memory errors there
+    # stop the build, while the leak check is kept for the tests.
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF >/dev/null
+    ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j"$jobs" --target tst_random tst_growth tst_closing
+    ASAN_OPTIONS=detect_leaks=1 \
+      LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      QT_QPA_PLATFORM=offscreen \
+      ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -R '^tst_(random|growth|closing)$'
     ;;
   tour)
     folder=${2:-shots}
