@@ -116,7 +116,7 @@ void CaptionLabel::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_text = displayCaption(caption);
-    m_linesValid = false;
+    m_linesWidth = -1;
     setAccessibleName(QString()); // name comes from the interface
     update();
 }
@@ -250,14 +250,29 @@ QStringList CaptionLabel::wrap(const QString &text, const QFontMetricsF &fm, qre
 
 bool CaptionLabel::fits(const QFont &f, int maxLines) const
 {
+    QStringList lines;
+    const bool fit = fitsWrapped(f, maxLines, lines);
+    if (f == font())
+        keepLines(std::move(lines));
+    return fit;
+}
+
+bool CaptionLabel::fitsWrapped(const QFont &f, int maxLines, QStringList &lines) const
+{
     const QFontMetricsF fm(f);
-    const QStringList lines = wrap(m_text, fm, width());
+    lines = wrap(m_text, fm, width());
     if (lines.size() * fm.height() > height() + 0.5 || (maxLines > 0 && lines.size() > maxLines))
         return false;
     for (const QString &line : lines)
         if (lineWidth(line, fm) > width())
             return false;
     return true;
+}
+
+void CaptionLabel::keepLines(QStringList lines) const
+{
+    m_lines = std::move(lines);
+    m_linesWidth = width();
 }
 
 void CaptionLabel::condenseToFit(int maxLines)
@@ -271,9 +286,16 @@ void CaptionLabel::condenseToFit(int maxLines)
     // not to fit; 100 is the font as it was), as a narrower font takes no
     // more room as a rule.
     int fitting = kNarrowestStretch - 1, tooWide = 100;
+    QStringList fittingLines; // as wrapped at `fitting`
     const auto tryStretch = [&](int stretch) {
         f.setStretch(stretch);
-        (fits(f, maxLines) ? fitting : tooWide) = stretch;
+        QStringList lines;
+        if (fitsWrapped(f, maxLines, lines)) {
+            fitting = stretch;
+            fittingLines = std::move(lines);
+        } else {
+            tooWide = stretch;
+        }
     };
     // Glyph advances scale with the stretch, so a caption needs about the
     // share of its one-line width that its lines hold. That guess and the
@@ -298,28 +320,23 @@ void CaptionLabel::condenseToFit(int maxLines)
         tryStretch(stretch);
     f.setStretch(std::max(fitting, int(kNarrowestStretch)));
     setFont(f);
+    // The caption is drawn with the lines it was just measured in.
+    if (fitting >= kNarrowestStretch && font() == f)
+        keepLines(std::move(fittingLines));
 }
 
 QStringList CaptionLabel::wrappedLines() const
 {
-    if (!m_linesValid) {
-        m_lines = wrap(m_text, QFontMetricsF(font()), width());
-        m_linesValid = true;
-    }
+    if (m_linesWidth != width())
+        keepLines(wrap(m_text, QFontMetricsF(font()), width()));
     return m_lines;
 }
 
 void CaptionLabel::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::FontChange)
-        m_linesValid = false;
+        m_linesWidth = -1;
     QWidget::changeEvent(e);
-}
-
-void CaptionLabel::resizeEvent(QResizeEvent *e)
-{
-    m_linesValid = false;
-    QWidget::resizeEvent(e);
 }
 
 void CaptionLabel::click() { emit clicked(); }

@@ -62,7 +62,8 @@ public:
 
     // Whether the text shows in full with this font: every line within the
     // width, all lines within the height, and at most maxLines lines
-    // (0: as many as the height holds).
+    // (0: as many as the height holds). Lines wrapped in the label's own
+    // font are kept for drawing.
     bool fits(const QFont &font, int maxLines = 0) const;
     // The screens were laid out for a classic face that its substitute
     // runs a little wider than; a caption that would spill out of its
@@ -82,11 +83,16 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
-    mutable QStringList m_lines; // wrapped lines, kept until text, font or width change
-    mutable bool m_linesValid = false;
+    bool fitsWrapped(const QFont &font, int maxLines, QStringList &lines) const;
+    void keepLines(QStringList lines) const;
+
+    // Wrapped lines, kept until the text or font changes, for the width
+    // they were wrapped at (-1: none). A hidden label's pending resize
+    // comes after it has been measured, so the width itself is compared.
+    mutable QStringList m_lines;
+    mutable int m_linesWidth = -1;
     QString m_caption, m_text;
     QColor m_fore, m_back;
     bool m_transparent = false, m_centered = false, m_clickable = false, m_pressed = false;
