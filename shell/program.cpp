@@ -12,6 +12,10 @@ void prepareApplication()
     QApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     QApplication::setApplicationDisplayName(QString());
     fonts::installSubstitutes();
+    // The classic sans face is the whole program's default, as it was the
+    // system's for dialogs: message boxes use it, and no widget has to load
+    // a second face just to lay itself out before taking the screen's font.
+    QApplication::setFont(fonts::sans());
 }
 
 Program::Program()
