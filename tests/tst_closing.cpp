@@ -22,15 +22,7 @@ using S = ScreenId;
 
 namespace {
 
-QWidget *visibleMember(QWidget *root, const QString &name, int index = -1)
-{
-    for (QWidget *w : root->findChildren<QWidget *>(name)) {
-        const QVariant v = w->property(ui::kIndexProperty);
-        if ((index < 0 || (v.isValid() && v.toInt() == index)) && w->isVisibleTo(root))
-            return w;
-    }
-    return nullptr;
-}
+using testing::visibleMember;
 
 QString report(int score)
 {

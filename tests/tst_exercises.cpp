@@ -19,18 +19,9 @@ using S = ScreenId;
 
 namespace {
 
-const QString kAnswer = QStringLiteral("Answer");
+using testing::visibleMember;
 
-QWidget *visibleMember(QWidget *root, const char *name, int index = -1)
-{
-    const auto all = root->findChildren<QWidget *>(QString::fromLatin1(name));
-    for (QWidget *w : all) {
-        const QVariant v = w->property(ui::kIndexProperty);
-        if ((index < 0 || (v.isValid() && v.toInt() == index)) && w->isVisibleTo(root))
-            return w;
-    }
-    return nullptr;
-}
+const QString kAnswer = QStringLiteral("Answer");
 
 Screen *openMenu(Program &p)
 {

@@ -18,17 +18,9 @@ using S = ScreenId;
 
 namespace {
 
-constexpr int kVisits = 1000;
+using testing::visibleMember;
 
-QWidget *visibleMember(QWidget *root, const QString &name, int index = -1)
-{
-    for (QWidget *w : root->findChildren<QWidget *>(name)) {
-        const QVariant v = w->property(ui::kIndexProperty);
-        if ((index < 0 || (v.isValid() && v.toInt() == index)) && w->isVisibleTo(root))
-            return w;
-    }
-    return nullptr;
-}
+constexpr int kVisits = 1000;
 
 // How big the program is: every widget of the process, and every object
 // that hangs below the frame.

@@ -30,6 +30,16 @@ QStringList MessageRecorder::texts() const
     return out;
 }
 
+QWidget *visibleMember(QWidget *root, const QString &name, int index)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(name)) {
+        const QVariant v = w->property(ui::kIndexProperty);
+        if ((index < 0 || (v.isValid() && v.toInt() == index)) && w->isVisibleTo(root))
+            return w;
+    }
+    return nullptr;
+}
+
 void click(QWidget *w, QPoint at)
 {
     Q_ASSERT(w);

@@ -36,6 +36,11 @@ private:
     messages::Presenter *m_previous;
 };
 
+// The first control of that name (and group index, or any index if -1)
+// that is visible within `root`: on tabbed screens, the one on the page
+// a learner sees.
+QWidget *visibleMember(QWidget *root, const QString &name, int index = -1);
+
 // A left click released inside the widget (at its centre by default).
 void click(QWidget *w, QPoint at = QPoint(-1, -1));
 // Clicks the tab at a 1-based position, using the strip's scroll arrows
