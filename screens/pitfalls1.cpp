@@ -13,9 +13,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
     int index = 0;
     for (const exercises::Exercise &ex : exercises::exercisePages()) {
         addTab(QString::fromLatin1(ex.caption), QString::fromLatin1(ex.key), note);
-        QRectF stored = layout.page0;
-        stored.moveTop(layout.page0.top() + index * layout.pageStagger);
-        ui::FrameBox *page = addPage(index, stored);
+        ui::FrameBox *page = addStaggeredPage(index, layout.page0, layout.pageStagger);
 
         auto *listing = new ui::TextBox(page);
         const QRectF &t = layout.listing;

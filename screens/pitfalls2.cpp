@@ -49,9 +49,7 @@ PracticeScreen::PracticeScreen(ScreenRegistry &registry, QWidget *parent)
     int index = 0;
     for (const exercises::PracticePage &p : exercises::practicePages()) {
         addTab(QString::fromLatin1(p.caption), QString::fromLatin1(p.key), note);
-        QRectF stored = layout.page0;
-        stored.moveTop(layout.page0.top() + index * layout.pageStagger);
-        ui::FrameBox *page = addPage(index, stored);
+        ui::FrameBox *page = addStaggeredPage(index, layout.page0, layout.pageStagger);
 
         heading(page, p.leftHeading, layout.leftHeading, exercises::kSegmentHeading);
         heading(page, p.rightHeading, layout.rightHeading, exercises::kAnswerHeading);

@@ -43,9 +43,7 @@ QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
         const Item &item = quizItems()[std::size_t(q)];
         addTab(QString::fromLatin1(item.tabCaption), QString::fromLatin1(item.tabKey));
 
-        QRectF stored = kPage0;
-        stored.moveTop(kPage0.top() + q * kPageStagger);
-        ui::FrameBox *page = addPage(q, stored, true);
+        ui::FrameBox *page = addStaggeredPage(q, kPage0, kPageStagger, true);
         // The page is opaque in the window colour, like the labels on it, so
         // the strip's lighter body does not show around them.
         page->setAutoFillBackground(true);

@@ -12,10 +12,7 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
     int index = 0;
     for (const TopicPage &p : topic.pages) {
         addTab(QString::fromLatin1(p.caption), QString::fromLatin1(p.key));
-        // Pages are stored one below the other; loading stacks them on page 0.
-        QRectF stored = topic.page0;
-        stored.moveTop(topic.page0.top() + index * 360);
-        ui::FrameBox *page = addPage(index, stored);
+        ui::FrameBox *page = addStaggeredPage(index, topic.page0, 360);
 
         auto *text = new ui::TextBox(page);
         ui::place(text, "Text1", index, 0, 120, 5535, 4245);

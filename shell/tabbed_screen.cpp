@@ -35,6 +35,11 @@ ui::FrameBox *TabbedScreen::addPage(int index, const QRectF &stored, bool border
     return f;
 }
 
+ui::FrameBox *TabbedScreen::addStaggeredPage(int index, const QRectF &page0, double stagger, bool border)
+{
+    return addPage(index, page0.translated(0, index * stagger), border);
+}
+
 ui::CaptionLabel *TabbedScreen::addBackLabel(QWidget *pageWidget, int index, double left, double top)
 {
     ui::CaptionLabel *l = makeBackLabel(pageWidget, index, left, top);

@@ -35,6 +35,10 @@ protected:
     void addTab(const QString &caption, const QString &key, const QIcon &icon = {});
     // Adds ChoiceFrame(index) at its stored rectangle (twips).
     ui::FrameBox *addPage(int index, const QRectF &stored, bool border = false);
+    // Adds ChoiceFrame(index) stored one below the other: page 0's
+    // rectangle moved down by index * stagger. Loading stacks them all on
+    // page 0.
+    ui::FrameBox *addStaggeredPage(int index, const QRectF &page0, double stagger, bool border = false);
     // The page's "<< Back" label, a member of the lblExit group.
     ui::CaptionLabel *addBackLabel(QWidget *page, int index, double left, double top);
 
