@@ -3,6 +3,8 @@
 // as the samples. Exercise 1 must build (its fault is an endless loop, so
 // it is never run); exercises 2 to 5 must be refused, and for the error
 // that their first finding names, on the line that finding concerns.
+#include "legacy_compiler.h"
+
 #include "content/exercises.h"
 
 #include <QFile>
@@ -15,50 +17,21 @@ class ExerciseListings : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_entryObject;
-
-    struct Result {
-        bool ok = false;
-        QString output;
-        QString binary;
-    };
+    LegacyCompiler m_compiler;
+    using Result = LegacyCompiler::Result;
 
     // Compiles and links the listing exactly as the program shows it.
     Result compile(int exercise)
     {
-        Result r;
-        const QString base = m_dir.filePath(QStringLiteral("exercise%1").arg(exercise));
-        QFile src(base + QStringLiteral(".cpp"));
-        const QByteArray bytes(exercises::exercisePages().at(std::size_t(exercise - 1)).listing);
-        if (!src.open(QIODevice::WriteOnly) || src.write(bytes) != bytes.size())
-            return r;
-        src.close();
-        QProcess cc;
-        cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.start(QStringLiteral(SAMPLE_CXX),
-                 {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"), QStringLiteral("-fno-diagnostics-color"),
-                  QStringLiteral("-I"), QStringLiteral(SAMPLE_SHIM_DIR), QStringLiteral("-include"),
-                  QStringLiteral(SAMPLE_SHIM_DIR "/legacy_main.h"), src.fileName(), m_entryObject,
-                  QStringLiteral("-o"), base});
-        cc.waitForFinished(120000);
-        r.output = QString::fromLocal8Bit(cc.readAll());
-        r.ok = cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0;
-        r.binary = base;
-        return r;
+        return m_compiler.compile(QByteArray(exercises::exercisePages().at(std::size_t(exercise - 1)).listing),
+                                  QStringLiteral("exercise%1").arg(exercise));
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_compiler.prepare());
         QCOMPARE(exercises::exercisePages().size(), std::size_t(5));
-        m_entryObject = m_dir.filePath(QStringLiteral("legacy_entry.o"));
-        QProcess cc;
-        cc.start(QStringLiteral(SAMPLE_CXX), {QStringLiteral("-c"), QStringLiteral(SAMPLE_SHIM_DIR "/legacy_entry.cpp"),
-                                              QStringLiteral("-o"), m_entryObject});
-        QVERIFY(cc.waitForFinished(60000));
-        QCOMPARE(cc.exitCode(), 0);
     }
 
     void firstExerciseBuilds()

@@ -1,5 +1,6 @@
 // Every sample listing a learner can copy out of Tavrin is checked here:
 // its format on the page, and that it compiles and does what its tab says.
+#include "legacy_compiler.h"
 #include "sample_case.h"
 
 #include "conditions_misc.inc"
@@ -43,8 +44,7 @@ class SampleListings : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_entryObject;
+    LegacyCompiler m_compiler;
     QHash<QString, QString> m_binaries; // listing -> executable
 
     QString compile(const std::string &listing)
@@ -52,39 +52,16 @@ class SampleListings : public QObject
         const QString key = QString::fromStdString(listing);
         if (m_binaries.contains(key))
             return m_binaries.value(key);
-        const QString base = m_dir.filePath(QString(key).replace(u'/', u'_'));
-        QFile src(base + QStringLiteral(".cpp"));
-        if (!src.open(QIODevice::WriteOnly) || src.write(shownBytes(listing)) < 0)
-            return {};
-        src.close();
-        QProcess cc;
-        cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.start(QStringLiteral(SAMPLE_CXX),
-                 {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"), QStringLiteral("-I"),
-                  QStringLiteral(SAMPLE_SHIM_DIR), QStringLiteral("-include"),
-                  QStringLiteral(SAMPLE_SHIM_DIR "/legacy_main.h"), src.fileName(), m_entryObject,
-                  QStringLiteral("-o"), base});
-        cc.waitForFinished(120000);
-        const QString out = QString::fromLocal8Bit(cc.readAll());
-        if (!out.isEmpty())
-            qInfo().noquote() << key << "compiler says:\n" << out;
-        if (cc.exitStatus() != QProcess::NormalExit || cc.exitCode() != 0)
-            return {};
-        m_binaries.insert(key, base);
-        return base;
+        const LegacyCompiler::Result r = m_compiler.compile(shownBytes(listing), QString(key).replace(u'/', u'_'));
+        if (!r.output.isEmpty())
+            qInfo().noquote() << key << "compiler says:\n" << r.output;
+        if (r.ok)
+            m_binaries.insert(key, r.binary);
+        return r.binary;
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        m_entryObject = m_dir.filePath(QStringLiteral("legacy_entry.o"));
-        QProcess cc;
-        cc.start(QStringLiteral(SAMPLE_CXX), {QStringLiteral("-c"), QStringLiteral(SAMPLE_SHIM_DIR "/legacy_entry.cpp"),
-                                              QStringLiteral("-o"), m_entryObject});
-        QVERIFY(cc.waitForFinished(60000));
-        QCOMPARE(cc.exitCode(), 0);
-    }
+    void initTestCase() { QVERIFY(m_compiler.prepare()); }
 
     // Every tab of every topic shows a listing that this harness checks,
     // and every checked listing is on some tab.
