@@ -1,6 +1,7 @@
 #include "pitfalls1.h"
 
 #include "content/exercises.h"
+#include "run/listing_actions.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
 #include "shell/messages.h"
@@ -20,6 +21,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
         ui::place(listing, "Text1", index, t.x(), t.y(), t.width(), t.height());
         listing->setFont(fonts::sans(9.75));
         listing->setPlainText(QString::fromLatin1(ex.listing));
+        run::attachListingActions(*listing, QString::fromLatin1(ex.caption));
 
         auto *button = new ui::CommandButton(QString::fromLatin1(exercises::kAnswerButtonCaption), page);
         const QRectF &b = layout.button;

@@ -1,6 +1,7 @@
 #include "topic.h"
 
 #include "content/topics.h"
+#include "run/listing_actions.h"
 #include "shell/controls.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
 
         auto *text = new ui::TextBox(page);
         ui::place(text, "Text1", index, 0, 120, 5535, 4245);
+        run::attachListingActions(*text, QString::fromLatin1(p.caption));
         m_boxes.push_back(text);
         m_filled.push_back(false);
         addBackLabel(page, index, 0, 4380);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <QAccessibleWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -426,6 +427,41 @@ void TextBox::changeEvent(QEvent *e)
     QPlainTextEdit::changeEvent(e);
     if (e->type() == QEvent::FontChange)
         setTabChars(m_tabChars);
+}
+
+void TextBox::addMenuAction(QAction *action, MenuPlace place)
+{
+    action->setShortcutContext(Qt::WidgetShortcut);
+    addAction(action);
+    m_menuActions.emplace_back(action, place);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu(e->pos());
+    const QList<QAction *> standard = menu->actions();
+    QAction *first = standard.value(0);
+    // The entry after the standard "Copy"; without one, the end of the menu.
+    QAction *afterCopy = nullptr;
+    for (qsizetype i = 0; i < standard.size(); ++i) {
+        if (standard[i]->objectName() == QLatin1String("edit-copy")) {
+            afterCopy = standard.value(i + 1);
+            break;
+        }
+    }
+    bool anyTop = false;
+    for (const auto &[action, place] : m_menuActions) {
+        if (place == MenuPlace::Top) {
+            menu->insertAction(first, action);
+            anyTop = true;
+        } else {
+            menu->insertAction(afterCopy, action);
+        }
+    }
+    if (anyTop && first)
+        menu->insertSeparator(first);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 // ---------------------------------------------------------------- frame

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -112,15 +113,25 @@ public:
     // Tab stops every `chars` average character widths of the current font.
     void setTabChars(int chars);
 
+    // Where a feature's entry goes in the box's context menu: above the
+    // standard entries, or right after the standard "Copy".
+    enum class MenuPlace { Top, AfterCopy };
+    // Adds a feature's action to this box. Its shortcut works while the box
+    // has the keyboard focus; the context menu lists it at `place`. The box
+    // does not own the action.
+    void addMenuAction(QAction *action, MenuPlace place);
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     int m_tabChars = 4;
+    std::vector<std::pair<QAction *, MenuPlace>> m_menuActions;
 };
 
 // Container; showing or hiding it shows or hides its contents. It keeps its

@@ -1,0 +1,9 @@
+#include "compiler.h"
+
+namespace run {
+
+std::optional<Compiler> findCompiler() { return std::nullopt; }
+
+void forgetCompilerSearch() {}
+
+} // namespace run

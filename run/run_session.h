@@ -1,0 +1,56 @@
+#pragma once
+// The life of one run of a listing: compile the text as the learner sees
+// it, start the program, pass its output and the learner's input along,
+// and end every process and remove the scratch folder when it is over.
+// Free of widgets; the console window shows what it reports.
+#include <QObject>
+#include <QString>
+
+namespace run {
+
+struct Compiler;
+
+// One entry of a run's transcript.
+enum class LineKind {
+    Header,  // the first line: what is compiled with which compiler
+    Message, // one line of the compiler's messages, naming the listing
+    Output,  // program output as it comes (a piece of text, not always a whole line)
+    Echo,    // a line the learner sent to the program
+    Status,  // the one final status line
+};
+
+class RunSession : public QObject
+{
+    Q_OBJECT
+public:
+    // Output past this many characters stops the program.
+    static constexpr qint64 kOutputLimit = 1000000;
+
+    explicit RunSession(QObject *parent = nullptr);
+    // Ends every process this session started and removes its scratch folder.
+    ~RunSession() override;
+
+    // Compiles `source` and, when that succeeds, runs the program in the
+    // session's own scratch folder. `name` names the listing in the header
+    // and in every compiler message ("While 5:12:3: error: ..."). A run
+    // still going is stopped first.
+    void start(const QString &source, const QString &name, const Compiler &compiler);
+    // Sends `text` and a line end to the running program's standard input.
+    void sendLine(const QString &text);
+    // Ends the compiler or the program, with everything it started, now.
+    void stop();
+
+    bool isActive() const;  // compiling or running
+    bool isRunning() const; // the program runs and takes input
+
+signals:
+    // `listingLine` is the line of the listing box a compiler message
+    // names (1-based), or 0.
+    void line(run::LineKind kind, const QString &text, int listingLine);
+    // The program has started: input can be typed now.
+    void programStarted();
+    // The run is over; the Status line has been reported just before.
+    void finished();
+};
+
+} // namespace run
