@@ -70,15 +70,18 @@ void endGroup(QProcess &process, qint64 leader)
     }
 }
 
-// Ends a process for good. The object itself goes later: this may run
-// inside one of its own signals.
-void retire(std::unique_ptr<QProcess> &process, qint64 &leader)
+// Ends a process for good. The object itself goes later, since this may
+// run inside one of its own signals; when the session itself goes, at once.
+void retire(std::unique_ptr<QProcess> &process, qint64 &leader, bool later = true)
 {
     if (!process)
         return;
     process->disconnect();
     endGroup(*process, leader);
-    process.release()->deleteLater();
+    if (later)
+        process.release()->deleteLater();
+    else
+        process.reset();
     leader = 0;
 }
 
@@ -159,9 +162,13 @@ public:
     {
         // Everything ends quietly: nobody listens any more.
         drain.stop();
-        endCompiler();
-        endProgram();
-        endPrecompile();
+        retire(compiler, compilerGroup, false);
+        retire(program, programGroup, false);
+        retire(precompiler, precompilerGroup, false);
+        if (precompileRecipe) {
+            QFile::remove(precompileOutput);
+            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
+        }
         scratch.reset(); // only now that nothing runs in it
     }
 

@@ -29,7 +29,9 @@ public:
     static constexpr qint64 kOutputLimit = 1000000;
 
     explicit RunSession(QObject *parent = nullptr);
-    // Ends every process this session started and removes its scratch folder.
+    // Ends every process this session started and removes its scratch
+    // folder, without reporting. From inside one of its own signals, use
+    // deleteLater().
     ~RunSession() override;
 
     // Compiles `source` and, when that succeeds, runs the program in the

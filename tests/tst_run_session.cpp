@@ -102,14 +102,14 @@ class RunSessionTest : public QObject
 
     // Runs `source` to its end, sending `input` line by line once it starts.
     void runToEnd(run::RunSession &session, const QString &source, const QString &name,
-                  const QStringList &input = {})
+                  const QStringList &input = {}, std::optional<run::Compiler> compiler = {})
     {
         QSignalSpy finished(&session, &run::RunSession::finished);
         QMetaObject::Connection feed = connect(&session, &run::RunSession::programStarted, &session, [&] {
             for (const QString &l : input)
                 session.sendLine(l);
         });
-        session.start(source, name, m_gxx);
+        session.start(source, name, compiler.value_or(m_gxx));
         QVERIFY(finished.wait(kRunTimeout) || finished.size() == 1);
         disconnect(feed);
         QVERIFY(!session.isActive());
@@ -140,6 +140,50 @@ private slots:
     }
 
     void cleanup() { verifyNothingLeft(); }
+
+    // The PATH is searched at first use: g++ before clang++, and the answer
+    // is kept until the search is forgotten.
+    void compilerSearch_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("found"); // empty: none
+
+        QTest::newRow("both") << QStringList{"clang++", "g++"} << QStringLiteral("g++");
+        QTest::newRow("clang++ only") << QStringList{"clang++"} << QStringLiteral("clang++");
+        QTest::newRow("none") << QStringList{"gcc", "c++-not"} << QString();
+    }
+
+    void compilerSearch()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, found);
+
+        QTemporaryDir bin;
+        for (const QString &name : installed) {
+            QFile f(bin.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            run::forgetCompilerSearch();
+        });
+        qputenv("PATH", bin.path().toLocal8Bit());
+        run::forgetCompilerSearch();
+
+        const std::optional<run::Compiler> c = run::findCompiler();
+        QCOMPARE(c.has_value(), !found.isEmpty());
+        if (c) {
+            QCOMPARE(c->displayName, found);
+            QCOMPARE(c->program, bin.filePath(found));
+            QCOMPARE(c->family, found == QLatin1String("g++") ? run::Compiler::Family::Gnu
+                                                              : run::Compiler::Family::Clang);
+        }
+        // Kept until forgotten, whatever the PATH says now.
+        qputenv("PATH", path);
+        QCOMPARE(run::findCompiler().has_value(), c.has_value());
+    }
 
     // A topic listing, pre-standard as stored, with a learner's input.
     void topicListingWithInput()
@@ -352,26 +396,36 @@ private slots:
     // A precompiled header the compiler cannot read only costs time.
     void brokenCacheStillRuns_data()
     {
+        QTest::addColumn<QString>("compiler");
         QTest::addColumn<bool>("truncated"); // else replaced by rubbish
-        QTest::newRow("truncated") << true;
-        QTest::newRow("rubbish") << false;
+        QTest::newRow("g++, truncated") << QStringLiteral("g++") << true;
+        QTest::newRow("g++, rubbish") << QStringLiteral("g++") << false;
+        QTest::newRow("clang++, truncated") << QStringLiteral("clang++") << true;
     }
 
     void brokenCacheStillRuns()
     {
+        QFETCH(QString, compiler);
         QFETCH(bool, truncated);
+        const QString program = QStandardPaths::findExecutable(compiler);
+        if (program.isEmpty())
+            QSKIP("compiler not installed");
+        const run::Compiler c{program, compiler,
+                              compiler == QLatin1String("g++") ? run::Compiler::Family::Gnu
+                                                               : run::Compiler::Family::Clang};
+        const QString pattern = compiler == QLatin1String("g++") ? QStringLiteral("*.gch") : QStringLiteral("*.pch");
         const QString source = listingText("iterations/while2.cpp");
         QString expected;
         {
             run::RunSession first;
             Transcript t(first);
-            runToEnd(first, source, QStringLiteral("While 2"));
+            runToEnd(first, source, QStringLiteral("While 2"), {}, c);
             QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
             expected = t.output();
             QTRY_VERIFY_WITH_TIMEOUT(!first.isPrecompiling(), kRunTimeout);
         }
         QStringList headers;
-        QDirIterator it(m_cache, {QStringLiteral("*.gch")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_cache, {pattern}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             headers << it.next();
         QVERIFY2(!headers.isEmpty(), "no precompiled header was made");
@@ -388,7 +442,7 @@ private slots:
 
         run::RunSession again;
         Transcript t(again);
-        runToEnd(again, source, QStringLiteral("While 2"));
+        runToEnd(again, source, QStringLiteral("While 2"), {}, c);
         QCOMPARE(t.texts(LineKind::Message), QStringList());
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
         QCOMPARE(t.output(), expected);
