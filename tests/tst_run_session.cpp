@@ -234,6 +234,10 @@ private slots:
             << false << "before\n" << "Program ended by signal 11 (SIGSEGV).";
         QTest::newRow("abort") << "#include <cstdlib>\nint main() { std::abort(); }\n" << false << ""
                                << "Program ended by signal 6 (SIGABRT).";
+        // What the program started ends with it (cleanup() looks).
+        QTest::newRow("child left behind")
+            << "#include <unistd.h>\nint main()\n{\n\tif (fork() == 0)\n\t\tfor (;;) {}\n\treturn 0;\n}\n" << false
+            << "" << "Program finished with exit code 0.";
     }
 
     void endings()
@@ -309,20 +313,33 @@ private slots:
 
     // Stop ends a program that spins without output, at once, with
     // everything it started.
+    void stopEndsSpinningProgram_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("input");
+        // Exercise 1 loops for ever once the age is guessed.
+        QTest::newRow("exercise 1") << exerciseListing(1) << QStringList{"Ann", "30", "16"};
+        QTest::newRow("with a child")
+            << "#include <iostream>\n#include <unistd.h>\nint main()\n{\n\tfork();\n"
+               "\tstd::cout << \"Enter your guess\" << std::endl;\n\tfor (;;) {}\n}\n"
+            << QStringList();
+    }
+
     void stopEndsSpinningProgram()
     {
+        QFETCH(QString, source);
+        QFETCH(QStringList, input);
         run::RunSession session;
         Transcript t(session);
         QSignalSpy started(&session, &run::RunSession::programStarted);
         QSignalSpy finished(&session, &run::RunSession::finished);
-        // Exercise 1 loops for ever once the age is guessed.
-        session.start(exerciseListing(1), QStringLiteral("Exercise 1"), m_gxx);
+        session.start(source, QStringLiteral("Spin"), m_gxx);
         QVERIFY(started.wait(kRunTimeout));
-        for (const char *input : {"Ann", "30", "16"})
-            session.sendLine(QString::fromLatin1(input));
+        for (const QString &line : input)
+            session.sendLine(line);
         QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("Enter your guess")), 20000);
         const QString scratch = session.scratchFolder();
-        QVERIFY(!processesIn(scratch).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(processesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
         QVERIFY(session.isRunning());
 
         session.stop();
@@ -365,19 +382,23 @@ private slots:
             QVERIFY(e.kind != LineKind::Output || e.text.size() <= 64 * 1024);
     }
 
-    // Dropping a session half-way ends its processes and removes its
-    // scratch folder.
-    void destroyedMidway_data()
+    // Dropping or stopping a session half-way ends its processes and
+    // removes its scratch folder.
+    void endedMidway_data()
     {
         QTest::addColumn<bool>("running");
-        QTest::newRow("mid-compile") << false;
-        QTest::newRow("mid-run") << true;
+        QTest::addColumn<bool>("destroyed"); // else stopped
+        QTest::newRow("destroyed mid-compile") << false << true;
+        QTest::newRow("destroyed mid-run") << true << true;
+        QTest::newRow("stopped mid-compile") << false << false;
     }
 
-    void destroyedMidway()
+    void endedMidway()
     {
         QFETCH(bool, running);
+        QFETCH(bool, destroyed);
         auto session = std::make_unique<run::RunSession>();
+        Transcript t(*session);
         QSignalSpy started(session.get(), &run::RunSession::programStarted);
         session->start(listingText("integers/integers1.cpp"), QStringLiteral("Integers 1"), m_gxx);
         const QString scratch = session->scratchFolder();
@@ -388,7 +409,13 @@ private slots:
         QVERIFY(session->isActive());
         QCOMPARE(session->isRunning(), running);
 
-        session.reset();
+        if (destroyed) {
+            session.reset();
+        } else {
+            session->stop();
+            QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+            QCOMPARE(started.size(), 0);
+        }
         QVERIFY(!QFileInfo::exists(scratch));
         verifyNothingLeft();
     }
