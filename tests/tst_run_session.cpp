@@ -110,7 +110,7 @@ class RunSessionTest : public QObject
                 session.sendLine(l);
         });
         session.start(source, name, compiler.value_or(m_gxx));
-        QVERIFY(finished.wait(kRunTimeout) || finished.size() == 1);
+        QVERIFY(finished.size() == 1 || finished.wait(kRunTimeout));
         disconnect(feed);
         QVERIFY(!session.isActive());
     }
@@ -309,6 +309,19 @@ private slots:
             QVERIFY2(!e.text.contains(m_root.path()), qPrintable(e.text));
             QVERIFY2(!e.text.contains(QLatin1String("tavrin_legacy_main")), qPrintable(e.text));
         }
+    }
+
+    // A compiler that has gone since it was found fails the compilation,
+    // not Tavrin.
+    void compilerGone()
+    {
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, listingText("iterations/while1.cpp"), QStringLiteral("While 1"), {},
+                 run::Compiler{m_root.filePath(QStringLiteral("gone/g++")), QStringLiteral("g++"),
+                               run::Compiler::Family::Gnu});
+        QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+        QCOMPARE(t.texts(LineKind::Message).size(), 1);
     }
 
     // Stop ends a program that spins without output, at once, with
