@@ -41,6 +41,11 @@ private:
 // a learner sees.
 QWidget *visibleMember(QWidget *root, const QString &name, int index = -1);
 
+// Empty when the label's text shows in full: its wrapped lines, measured
+// as the label draws them, within its height and each within its width.
+// Otherwise what spills over, naming the label.
+QString textOverflow(const ui::CaptionLabel *label);
+
 // A left click released inside the widget (at its centre by default).
 void click(QWidget *w, QPoint at = QPoint(-1, -1));
 // Clicks the tab at a 1-based position, using the strip's scroll arrows
