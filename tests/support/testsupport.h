@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for driving Tavrin's real widgets the way a learner does.
+#include "shell/caption_label.h"
 #include "shell/controls.h"
 #include "shell/messages.h"
 
