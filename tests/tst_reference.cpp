@@ -369,6 +369,25 @@ private slots:
         }
     }
 
+    // The definitions are broken by hand to fit the box: in the box's own
+    // font and width, beside its scroll bar, no stored line wraps.
+    void glossaryLinesFitTheBox()
+    {
+        Program p;
+        p.start();
+        ui::TextBox *box = openGlossary(p);
+        QVERIFY(box);
+        QVERIFY(box->verticalScrollBar()->isVisible());
+        auto *layout = qobject_cast<QPlainTextDocumentLayout *>(box->document()->documentLayout());
+        QVERIFY(layout);
+        for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next()) {
+            layout->blockBoundingRect(b); // lays the block out
+            QVERIFY(b.layout());
+            QVERIFY2(b.layout()->lineCount() == 1,
+                     qPrintable(QStringLiteral("line %1 wraps: \"%2\"").arg(b.blockNumber() + 1).arg(b.text())));
+        }
+    }
+
     // Only "<< Back" reacts to a click on the glossary.
     void glossaryOnlyBackReacts()
     {
