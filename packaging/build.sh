@@ -31,7 +31,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # does the package, since cpack builds the whole project before installing it.
 case "$mode" in
   run) targets=(--target tavrin) ;;
-  tour) targets=(--target tavrin-tour) ;;
+  tour) targets=(--target tavrin-screenshot-tour) ;;
   test | package) targets=() ;;
 esac
 cmake --build build -j"$jobs" "${targets[@]}"
