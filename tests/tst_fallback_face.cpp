@@ -65,15 +65,8 @@ private slots:
         for (int i = 0; i + 1 < lines; ++i)
             QVERIFY2(drawn[i].trimmed().isEmpty(), "the lines above the name hold only blanks");
         QCOMPARE(drawn.last().trimmed(), shown);
-        const QFontMetricsF fm(label->font());
-        for (const QString &line : drawn)
-            QVERIFY2(ui::CaptionLabel::lineWidth(line, fm) <= label->width(),
-                     qPrintable(QStringLiteral("\"%1\" is %2 px wide in a %3 px label")
-                                    .arg(line.trimmed())
-                                    .arg(ui::CaptionLabel::lineWidth(line, fm))
-                                    .arg(label->width())));
-        QVERIFY2(fm.height() * lines <= label->height(),
-                 qPrintable(QStringLiteral("%1 lines of %2 px in a %3 px label").arg(lines).arg(fm.height()).arg(label->height())));
+        const QString overflow = testing::textOverflow(label);
+        QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
     }
 };
 
