@@ -26,7 +26,15 @@ packaging/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+# Running builds the program alone (with the picture tool its resources are
+# rendered by), the tour its own program; the tests build everything, and so
+# does the package, since cpack builds the whole project before installing it.
+case "$mode" in
+  run) targets=(--target tavrin) ;;
+  tour) targets=(--target tavrin-screenshot-tour) ;;
+  test | package) targets=() ;;
+esac
+cmake --build build -j"$jobs" "${targets[@]}"
 
 case "$mode" in
   run)

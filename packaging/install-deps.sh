@@ -5,11 +5,11 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
   fonts-liberation
   # packaging and platform checks
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # the real window under a virtual display
   xvfb xauth

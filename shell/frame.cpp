@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include "frame_extents.h"
 #include "pictures.h"
 #include "syscolors.h"
 #include "twips.h"
@@ -67,16 +68,58 @@ QPointF centredPosition(QSizeF display, QSizeF outer)
     return {double(left), double(top)};
 }
 
-void FrameWindow::runLoadSteps()
+void FrameWindow::centre(QSizeF outer)
 {
-    removeSystemMenuItems({false, false, true, false, false, false, false});
-    const QPointF pos = centredPosition(displaySizeTwips(), outerSizeTwips());
+    const QPointF pos = centredPosition(displaySizeTwips(), outer);
     // Top first, then left, as the toolkit receives them.
     move(x(), twips::px(pos.y()));
     move(twips::px(pos.x()), y());
+}
+
+void FrameWindow::runLoadSteps()
+{
+    removeSystemMenuItems({false, false, true, false, false, false, false});
+    // The outer size: where the decorations are not known yet, the window
+    // manager is asked for them, so the frame comes up centred on the size
+    // it will really have.
+    QSizeF outer = outerSizeTwips();
+    if (frameGeometry().size() == size()) {
+        if (const auto extents = platform::frameExtentsBeforeShow(this)) {
+            const QSize px = size().grownBy(*extents);
+            outer = {twips::fromPx(px.width()), twips::fromPx(px.height())};
+        }
+    }
+    centre(outer);
     const std::int32_t style = platform::getWindowLong(handle(), platform::kGwlStyle);
     platform::setWindowLong(handle(), platform::kGwlStyle,
                             static_cast<std::int32_t>(static_cast<std::uint32_t>(style) & 0xFFFEFFFFu));
+}
+
+// Before the frame is first shown, a window manager has not yet put its
+// title bar and borders round it. Where it could not tell the load steps
+// their size beforehand, they centred the client area; as soon as the window
+// system reports the decorations (their extents arrive with the frame being
+// shown, moved or activated), the frame is centred once more on its real
+// outer size. That happens once: a frame the learner moves later stays where
+// it is put. Where the load steps knew the decorations, the second centring
+// finds the frame in place and does not move it.
+bool FrameWindow::event(QEvent *e)
+{
+    const bool result = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        if (!m_centredOnDecorations && isVisible() && frameGeometry().size() != size()) {
+            m_centredOnDecorations = true;
+            centre(outerSizeTwips());
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 void FrameWindow::closeEvent(QCloseEvent *e)

@@ -24,6 +24,10 @@ public:
     // then horizontally), clear the maximise box.
     void runLoadSteps();
 
+    // Whether the frame has been centred on its outer size with the window
+    // manager's title bar and borders known (see event()).
+    bool centredOnDecorations() const { return m_centredOnDecorations; }
+
     // Deletes the system-menu items whose flags are set, from position 6
     // down to 0, so each flag names the menu as it was before any deletion.
     void removeSystemMenuItems(const std::array<bool, 7> &flags);
@@ -36,11 +40,15 @@ public:
     QSizeF outerSizeTwips() const;
 
 protected:
+    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void centre(QSizeF outer);
+
     QWidget *m_client;
     std::function<void()> m_onClose;
+    bool m_centredOnDecorations = false;
 };
 
 // Top and left that centre an outer size on a display, computed in single

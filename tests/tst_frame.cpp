@@ -6,6 +6,7 @@
 #include "shell/platform_emulated.h"
 #include "shell/program.h"
 #include "shell/screen.h"
+#include "shell/twips.h"
 
 #include <QtTest>
 
@@ -72,6 +73,31 @@ private slots:
             items << QString::fromStdString(s);
         QCOMPARE(items, left);
         platform::emulated::forget(platform::emulated::handleOf(&f));
+    }
+
+    // Under a window manager the decorations are known only once the frame
+    // is shown. The offscreen platform plays that part: it gives the shown
+    // frame a border. The frame ends up centred on its outer size, border
+    // included, and is centred only that once: moved afterwards, it stays.
+    void centredOnOuterSizeOnceDecorationsAreKnown()
+    {
+        Program p;
+        p.start();
+        FrameWindow &f = p.frame();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        testing::settle();
+        const QRect outer = f.frameGeometry();
+        if (outer.size() == f.size())
+            QSKIP("this platform gives the frame no decorations");
+        QVERIFY(f.centredOnDecorations());
+        const QPointF centred = centredPosition(FrameWindow::displaySizeTwips(), f.outerSizeTwips());
+        QCOMPARE(outer.topLeft(), twips::point(centred.x(), centred.y()));
+
+        const QPoint placed = outer.topLeft() + QPoint(37, -21);
+        f.move(placed);
+        QApplication::setActiveWindow(&f);
+        testing::settle();
+        QCOMPARE(f.frameGeometry().topLeft(), placed);
     }
 
     void frameLooksAsDescribed()

@@ -1,13 +1,15 @@
 // Installing Tavrin: `cmake --install` into a scratch DESTDIR puts every file
 // in its standard place, the desktop entry and the AppStream metainfo pass
 // their validators and agree with each other, and CPack builds a Debian
-// package whose dependencies were computed from the binary.
+// package whose dependencies were computed from the binary and which lintian
+// accepts.
+#include "support/process.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -17,27 +19,8 @@ namespace {
 
 const QString kAppId = QStringLiteral("org.tavrin.Tavrin");
 
-struct Run {
-    int exitCode = -1;
-    QString output; // stdout and stderr together
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted()) {
-        r.output = p.errorString();
-        return r;
-    }
-    p.waitForFinished(-1);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.output = QString::fromLocal8Bit(p.readAll());
-    return r;
-}
+using testing::Run;
+using testing::run;
 
 // The build configuration to install or package, for the tools that need
 // it named (an empty build type names none).
@@ -132,6 +115,8 @@ private slots:
             QTest::addRow("%dpx icon", size) << QStringLiteral("share/icons/hicolor/%1x%1/apps/tavrin.png").arg(size)
                                              << size;
         QTest::newRow("licence") << "share/doc/tavrin/copyright" << 0;
+        QTest::newRow("changelog") << "share/doc/tavrin/changelog.gz" << 0;
+        QTest::newRow("manual page") << "share/man/man1/tavrin.1.gz" << 0;
     }
     void everyFileInItsPlace()
     {
@@ -164,6 +149,8 @@ private slots:
         QStringList expected = {QStringLiteral("bin/tavrin"),
                                 "share/applications/" + kAppId + ".desktop",
                                 QStringLiteral("share/doc/tavrin/copyright"),
+                                QStringLiteral("share/doc/tavrin/changelog.gz"),
+                                QStringLiteral("share/man/man1/tavrin.1.gz"),
                                 "share/metainfo/" + kAppId + ".metainfo.xml",
                                 QStringLiteral("share/icons/hicolor/scalable/apps/tavrin.svg")};
         for (int size : {16, 32, 48, 256})
@@ -239,7 +226,8 @@ private slots:
     }
 
     // `cpack` makes a .deb holding the same files under /usr, with
-    // dependencies on the Qt libraries the binary really uses.
+    // dependencies on the Qt libraries the binary really uses and on the
+    // font package the layout is measured in.
     void debianPackage()
     {
         for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps"})
@@ -268,6 +256,7 @@ private slots:
         for (const char *lib : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6"})
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1 \\(>= ").arg(QLatin1String(lib)))),
                      qPrintable(QStringLiteral("%1 not in: %2").arg(lib, depends)));
+        QVERIFY2(depends.split(QStringLiteral(", ")).contains(QStringLiteral("fonts-liberation")), qPrintable(depends));
 
         QStringList files;
         const Run listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
@@ -283,6 +272,32 @@ private slots:
             installed << "./" + QDir(m_dest.path()).relativeFilePath(it.next());
         installed.sort();
         QCOMPARE(files, installed);
+    }
+
+    // lintian, Debian's package checker, finds no error and no warning in
+    // the .deb (informational notes are allowed).
+    void lintianAcceptsThePackage()
+    {
+        const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+        if (lintian.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
+            QSKIP("lintian or dpkg-shlibdeps is not installed (packaging/install-deps.sh installs them)");
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const Run made = run(QStringLiteral(CPACK_COMMAND_PATH),
+                             QStringList{QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                         QStringLiteral(TAVRIN_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                         out.path()}
+                                 + configArgs(QStringLiteral("-C")));
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(debs.size(), 1);
+
+        const Run check = run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                                        out.path() + u'/' + debs.first()});
+        for (const QString &line : check.output.split(u'\n'))
+            QVERIFY2(!line.startsWith(QLatin1String("E: ")) && !line.startsWith(QLatin1String("W: ")),
+                     qPrintable(check.output));
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
     }
 
 private:

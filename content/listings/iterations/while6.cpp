@@ -7,7 +7,7 @@ void main()
 {
 	int N;			// the value entered by the user
 	int counter = 1;	// counts from 1 up to N
-	int factorial = 1;	// the accumulator starts at 1 so the first multiplication works
+	unsigned long long factorial = 1;	// starts at 1; holds every factorial up to 20! (21! is too big)
 
 	// ask the user for the value
 	cout << "Please enter value" << endl;
