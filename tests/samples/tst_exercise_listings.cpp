@@ -55,7 +55,10 @@ class ExerciseListings : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_compiler.prepare());
+        QVERIFY2(!samples::findCompiler("clang++").isEmpty(),
+                 "clang++ is not on the search path: the exercises' standard forms are also built with "
+                 "clang++; packaging/install-deps.sh installs it (Debian package clang)");
+        QVERIFY2(m_compiler.prepare(), "g++ cannot build the compatibility layer's entry point");
         QCOMPARE(exercises::exercisePages().size(), std::size_t(5));
     }
 
