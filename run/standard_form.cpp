@@ -230,7 +230,9 @@ QString standardForm(const QString &source)
             const Token here{false, QStringView(s).mid(i, 1), i};
             switch (c.unicode()) {
             case u'(':
-                if (braces.empty() && parenOwner.empty() && recent[2].is(QLatin1StringView("main"))) {
+                // `main(` at file scope, not a member `X::main(`.
+                if (braces.empty() && parenOwner.empty() && recent[2].is(QLatin1StringView("main"))
+                    && !recent[1].isPunct(u':')) {
                     mainHeader = true;
                     if (recent[1].is(QLatin1StringView("void")))
                         edits.push_back({recent[1].at, 4, QStringLiteral("int")});

@@ -83,9 +83,9 @@ private slots:
              "/* area\n   of a rectangle //\n\n#include<iostream.h>\nvoid main()\n{\n}\n"},
             {"other headers and names untouched",
              "#include <string.h>\n#include \"iostream.h\"\n#include <iostream.hpp>\nvoid mainly()\n{\n\treturn;\n}\n"
-             "struct T { void main() { return; } };\n",
+             "struct T { void main() { return; } };\nvoid T::main() { return; }\n",
              "#include <string.h>\n#include \"iostream.h\"\n#include <iostream.hpp>\nvoid mainly()\n{\n\treturn;\n}\n"
-             "struct T { void main() { return; } };\n"},
+             "struct T { void main() { return; } };\nvoid T::main() { return; }\n"},
             {"main only declared first",
              "#include<iostream.h>\nvoid main();\nvoid f() { return; }\nvoid main() { f(); return; }\n",
              "#include<iostream>\nusing namespace std;\nint main();\nvoid f() { return; }\nint main() { f(); return 0; }\n"},
