@@ -10,7 +10,7 @@ const char *const kNoCompilerMessage =
 const char *const kTitleSuffix = " - Run";
 const char *const kOutputName = "Output";
 const char *const kInputName = "Input";
-const char *const kInputHint = "Type a line for the program, then press Enter";
+const char *const kInputHint = "Input for the program; Enter sends it";
 const char *const kStopCaption = "Stop";
 const char *const kRunAgainCaption = "Run Again";
 

@@ -126,6 +126,10 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
         hide();
         deleteLater();
     });
+    // Closing the frame hides it before its screens go: the run ends then,
+    // not whenever the screens are finally deleted.
+    if (QWidget *frame = parentWidget())
+        frame->installEventFilter(this);
     updateButtons();
 }
 
@@ -163,6 +167,18 @@ void ConsoleWindow::runAgain()
         run(*compiler);
 }
 
+bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    // A minimised frame is hidden by the window system (a spontaneous
+    // event); only Tavrin's own hide, when the frame closes, ends the run.
+    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous()) {
+        endRun();
+        hide();
+        deleteLater();
+    }
+    return false;
+}
+
 void ConsoleWindow::closeEvent(QCloseEvent *e)
 {
     endRun();
@@ -186,6 +202,7 @@ void ConsoleWindow::clearTranscript()
     m_transcript->clear();
     m_listingLines.clear();
     m_openLength = 0;
+    m_lineEnded = false;
 }
 
 void ConsoleWindow::showLine(LineKind kind, const QString &text, int listingLine)
@@ -209,12 +226,16 @@ void ConsoleWindow::flushOutput()
     if (m_pendingOutput.isEmpty())
         return;
     QString out;
-    out.reserve(m_pendingOutput.size() + m_pendingOutput.size() / kLongLine + 1);
+    out.reserve(m_pendingOutput.size() + m_pendingOutput.size() / kLongLine + 2);
     for (const QChar ch : std::as_const(m_pendingOutput)) {
         if (ch == u'\r')
             continue; // line ends of Windows programs; the widget has its own
+        if (m_lineEnded) {
+            out += u'\n';
+            m_lineEnded = false;
+        }
         if (ch == u'\n') {
-            out += ch;
+            m_lineEnded = true;
             m_openLength = 0;
             continue;
         }
@@ -251,12 +272,12 @@ void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLi
     c.movePosition(QTextCursor::End);
     // What the learner types goes on after the program's prompt, as in a
     // terminal; every other line stands on its own.
-    if (m_openLength > 0 && kind != LineKind::Echo)
+    if (m_lineEnded || (m_openLength > 0 && kind != LineKind::Echo))
         c.insertText(QStringLiteral("\n"), QTextCharFormat());
     if (listingLine > 0)
         m_listingLines.insert(c.blockNumber(), listingLine);
     c.insertText(text, format);
-    c.insertText(QStringLiteral("\n"), QTextCharFormat());
+    m_lineEnded = true;
     m_openLength = 0;
     if (atEnd)
         bar->setValue(bar->maximum());

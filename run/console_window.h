@@ -41,6 +41,7 @@ public:
     void run(const Compiler &compiler);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -72,9 +73,11 @@ private:
     // at a time, not one piece per read.
     QString m_pendingOutput;
     QTimer m_flushTimer;
-    // Characters on the transcript's last line so far; 0 when the next
-    // text starts a line of its own.
+    // Characters on the transcript's last line so far.
     int m_openLength = 0;
+    // The last line is complete; its line break is written only when more
+    // follows, so the transcript never ends in an empty line.
+    bool m_lineEnded = false;
     // Transcript block number -> line of the listing a message names.
     QHash<int, int> m_listingLines;
 };

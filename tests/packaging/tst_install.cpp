@@ -268,6 +268,9 @@ private slots:
         for (const char *lib : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6"})
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1 \\(>= ").arg(QLatin1String(lib)))),
                      qPrintable(QStringLiteral("%1 not in: %2").arg(lib, depends)));
+        // Running a listing wants a compiler, but Tavrin starts without one.
+        QCOMPARE(field("Recommends"), QStringLiteral("g++"));
+        QVERIFY(!depends.contains(QLatin1String("g++")));
 
         QStringList files;
         const Run listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
