@@ -316,6 +316,19 @@ void ConsoleWindow::finished()
     // a message line reached and activated.
     if (inControls)
         m_transcript->setFocus(Qt::OtherFocusReason);
+    // After a failed build the transcript's cursor rests on the first
+    // message that names a line, so Enter goes straight there; the view
+    // stays on the end of the transcript.
+    int first = -1;
+    for (auto it = m_listingLines.cbegin(); it != m_listingLines.cend(); ++it)
+        if (first < 0 || it.key() < first)
+            first = it.key();
+    if (first >= 0) {
+        QScrollBar *bar = m_transcript->verticalScrollBar();
+        const int view = bar->value();
+        m_transcript->setTextCursor(QTextCursor(m_transcript->document()->findBlockByNumber(first)));
+        bar->setValue(view);
+    }
 }
 
 void ConsoleWindow::sendInput()

@@ -373,10 +373,15 @@ private slots:
         if (byDoubleClick) {
             QTextCursor at(line);
             at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+            // The learner scrolls the message into view first.
+            c.output->setTextCursor(at);
+            QVERIFY(c.output->viewport()->rect().contains(c.output->cursorRect(at)));
             QTest::mouseDClick(c.output->viewport(), Qt::LeftButton, {}, c.output->cursorRect(at).center());
         } else {
-            c.output->setFocus();
-            c.output->setTextCursor(QTextCursor(line));
+            // The keyboard is in the transcript, on the first message that
+            // names a line: line 6 is the first one wrong.
+            QCOMPARE(QApplication::focusWidget(), c.output);
+            QCOMPARE(c.output->textCursor().block(), line);
             QTest::keyClick(c.output, Qt::Key_Return);
         }
         QCOMPARE(box->textCursor().blockNumber(), 5);
