@@ -1,5 +1,8 @@
 #include "exercises.h"
 
+#include "common.h"
+#include "shell/syscolors.h"
+
 // Listings and segments are stored one source line per text line, with the
 // tab characters of their indentation and CR LF written out, so that every
 // byte the learner sees is visible here.
@@ -14,16 +17,30 @@ const char *const kAnswerHeading = "{ Answer }";
 
 // ------------------------------------------------------------ menu
 
+namespace {
+ui::LabelLook menuEntryLook()
+{
+    ui::LabelLook look;
+    look.pointSize = 9.75;
+    look.bold = true;
+    look.systemColour = syscolor::HighlightText;
+    look.centred = true;
+    return look;
+}
+} // namespace
+
 const std::vector<MenuEntry> &menuEntries()
 {
     static const std::vector<MenuEntry> entries = {
-        {"Label8", "{ Practice Finding Errors }", {1560, 1740, 2715, 255}, "Line3", {1883, 2040, 3883, 2040}},
-        {"Label1", "{ Spot the Error! }", {1560, 2580, 2715, 255}, "Line1", {1890, 2880, 3890, 2880}},
+        {{"Label8", -1, {1560, 1740, 2715, 255}, "{ Practice Finding Errors }", menuEntryLook()},
+         {"Line3", {1883, 2040, 3883, 2040}, syscolor::InactiveCaption, {}}},
+        {{"Label1", -1, {1560, 2580, 2715, 255}, "{ Spot the Error! }", menuEntryLook()},
+         {"Line1", {1890, 2880, 3890, 2880}, syscolor::InactiveCaption, {}}},
     };
     return entries;
 }
 
-BackPlace menuBack() { return {5, {240, 4920}}; }
+ui::LabelItem menuBack() { return backLabel(5, {240, 4920}, true); }
 
 // ------------------------------------------------------------ exercises
 
@@ -182,7 +199,8 @@ const std::vector<Exercise> &exercisePages()
 const ExerciseLayout &exerciseLayout()
 {
     static const ExerciseLayout layout = {
-        {240, 540, 5535, 4620}, 360, {0, 120, 5535, 3795}, {0, 3960, 5535, 375}, {0, 4380},
+        {240, 540, 5535, 4620}, 360, {0, 120, 5535, 3795}, 9.75, {0, 3960, 5535, 375}, QColor(224, 224, 224),
+        {0, 4380},
     };
     return layout;
 }
@@ -306,9 +324,36 @@ const PracticeLayout &practiceLayout()
         {480, 1740, 3000},
         1935,
         1215,
+        9.75,
         {180, 4260},
     };
     return layout;
+}
+
+namespace {
+ui::LabelItem heading(const char *name, const QRectF &rect, const char *caption)
+{
+    ui::LabelLook look;
+    look.pointSize = 9.75;
+    look.bold = true;
+    look.colour = QColor(64, 64, 64);
+    look.centred = true;
+    return {name, -1, rect, QString::fromLatin1(caption), look};
+}
+} // namespace
+
+std::array<ui::LabelItem, 2> practiceHeadings(const PracticePage &page)
+{
+    const PracticeLayout &layout = practiceLayout();
+    return {heading(page.leftHeading, layout.leftHeading, kSegmentHeading),
+            heading(page.rightHeading, layout.rightHeading, kAnswerHeading)};
+}
+
+std::array<ui::RuleItem, 2> practiceRules(const PracticePage &page)
+{
+    const PracticeLayout &layout = practiceLayout();
+    return {ui::RuleItem{page.leftRule, layout.leftRule, syscolor::InactiveCaption, {}},
+            ui::RuleItem{page.rightRule, layout.rightRule, syscolor::InactiveCaption, {}}};
 }
 
 } // namespace exercises

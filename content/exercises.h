@@ -4,6 +4,9 @@
 // segments with their corrections. Geometry is in twips, relative to the
 // parent control.
 
+#include "shell/items.h"
+
+#include <QColor>
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
@@ -17,20 +20,14 @@ namespace exercises {
 
 // One entry of the menu and the line that underlines it.
 struct MenuEntry {
-    const char *label;   // object name
-    const char *caption;
-    QRectF rect;
-    const char *line;    // object name of the underline
-    QLineF underline;
+    ui::LabelItem label;
+    ui::RuleItem underline;
 };
 const std::vector<MenuEntry> &menuEntries();
 
-// A "<< Back" label: its index in the lblExit group and its top-left corner.
-struct BackPlace {
-    int index;
-    QPointF at;
-};
-BackPlace menuBack();
+// The menu's "<< Back" label; unlike the pages' back labels, it lets the
+// picture show through.
+ui::LabelItem menuBack();
 
 // ------------------------------------------------------------ exercises (frmPitfalls1)
 
@@ -48,7 +45,9 @@ struct ExerciseLayout {
     QRectF page0;        // where every page sits once the screen is loaded
     double pageStagger;  // stored pages lie this far below each other
     QRectF listing;      // on the page
+    double listingPointSize;
     QRectF button;       // on the page
+    QColor buttonFace;
     QPointF back;        // on the page
 };
 const ExerciseLayout &exerciseLayout();
@@ -87,9 +86,15 @@ struct PracticeLayout {
     QLineF leftRule, rightRule;
     std::array<double, 3> rowTops;
     double boxWidth, boxHeight;
+    double boxPointSize;
     QPointF back;
 };
 const PracticeLayout &practiceLayout();
+
+// A practice page's two column headings, "{ Code Segment }" and
+// "{ Answer }", and the rules under them.
+std::array<ui::LabelItem, 2> practiceHeadings(const PracticePage &page);
+std::array<ui::RuleItem, 2> practiceRules(const PracticePage &page);
 
 extern const char *const kPracticeHint;     // "Click on code to reveal answer!"
 extern const char *const kSegmentHeading;   // "{ Code Segment }"

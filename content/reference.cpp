@@ -1,6 +1,7 @@
 #include "reference.h"
 
-#include <QFile>
+#include "common.h"
+#include "shell/fatal.h"
 
 namespace {
 // Looks shared by the reference screens.
@@ -8,33 +9,37 @@ const QColor kWhite(255, 255, 255);
 const QColor kDarkGrey(64, 64, 64);
 const QColor kLightGrey(224, 224, 224);
 
-LabelLook plainOn(int systemColour, bool bold = false)
+ui::LabelLook plainOn(int systemColour, bool bold = false)
 {
-    LabelLook l;
+    ui::LabelLook l;
     l.bold = bold;
     l.systemColour = systemColour;
+    l.condensed = true;
     return l;
 }
-LabelLook white()
+ui::LabelLook white()
 {
-    LabelLook l;
+    ui::LabelLook l;
     l.colour = kWhite;
+    l.condensed = true;
     return l;
 }
-LabelLook hintBox(bool centred)
+ui::LabelLook hintBox(bool centred)
 {
-    LabelLook l = white();
+    ui::LabelLook l = white();
+    l.transparent = false;
     l.back = kDarkGrey;
     l.centred = centred;
     return l;
 }
+const QPointF kBackAt(240, 4920);
 } // namespace
 
 const ReferencePage &aboutPage()
 {
     static const ReferencePage page = {
         {
-            {"Label1", -1, 420, 300, 5235, 1995,
+            {"Label1", -1, {420, 300, 5235, 1995},
              "Tavrin  is  a   useful   program   for  everyone  who   is    just beginning to learn C++.   It  teaches "
              "   the  language  step by step through   commented source   code. The program is   simply  a  collection"
              "  of useful sample   code,  complete with comments,  which  can  easily  be   copied   and pasted into   "
@@ -43,24 +48,23 @@ const ReferencePage &aboutPage()
              "  most common C++  pitfalls, with exercises and their    answers. We hope that  you  enjoy using  "
              "Tavrin, and  we  wish   you  every success in  learning C++!",
              plainOn(14)},
-            {"Label2", -1, 480, 2880, 1455, 255, "Author's Profile:", plainOn(15, true)},
-            {"Label3", -1, 480, 3240, 1815, 255, "Name: T. Writer", plainOn(14, true)},
-            {"Label5", -1, 480, 3480, 2295, 255, "Email: tutor@example.org", plainOn(14, true)},
-            {"Label6", -1, 480, 3720, 2535, 255, "Website: www.example.org", plainOn(14, true)},
-            {"Label7", -1, 480, 3960, 4215, 255, "Support link: www.example.org/tavrin/help", plainOn(14, true)},
-            {"lblHowto", -1, 3720, 2520, 1875, 795,
+            {"Label2", -1, {480, 2880, 1455, 255}, "Author's Profile:", plainOn(15, true)},
+            {"Label3", -1, {480, 3240, 1815, 255}, "Name: T. Writer", plainOn(14, true)},
+            {"Label5", -1, {480, 3480, 2295, 255}, "Email: tutor@example.org", plainOn(14, true)},
+            {"Label6", -1, {480, 3720, 2535, 255}, "Website: www.example.org", plainOn(14, true)},
+            {"Label7", -1, {480, 3960, 4215, 255}, "Support link: www.example.org/tavrin/help", plainOn(14, true)},
+            {"lblHowto", -1, {3720, 2520, 1875, 795},
              "To copy any code, select the  code, right  click and choose  \"copy\"  from  the menu!", hintBox(false)},
-            {"Label9", -1, 3720, 3420, 1875, 255, "<< GO TO FAQ >>", hintBox(true)},
+            {"Label9", -1, {3720, 3420, 1875, 255}, "<< GO TO FAQ >>", hintBox(true)},
         },
         {
-            {"Line1", 480, 2460, 5580, 2460, -1, QColor(192, 192, 192)},
-            {"Line2", 480, 3120, 2880, 3120, -1, kLightGrey},
-            {"Line5", 3660, 2460, 3660, 3720, -1, kLightGrey},
-            {"Line4", 5585, 3360, 3660, 3360, -1, kLightGrey},
-            {"Line6", 3660, 3720, 5605, 3720, -1, kLightGrey},
+            {"Line1", {480, 2460, 5580, 2460}, -1, QColor(192, 192, 192)},
+            {"Line2", {480, 3120, 2880, 3120}, -1, kLightGrey},
+            {"Line5", {3660, 2460, 3660, 3720}, -1, kLightGrey},
+            {"Line4", {5585, 3360, 3660, 3360}, -1, kLightGrey},
+            {"Line6", {3660, 3720, 5605, 3720}, -1, kLightGrey},
         },
-        240,
-        4920,
+        backLabel(5, kBackAt, true),
     };
     return page;
 }
@@ -69,30 +73,29 @@ const ReferencePage &faqPage()
 {
     static const ReferencePage page = {
         {
-            {"Label1", -1, 300, 360, 5175, 375,
+            {"Label1", -1, {300, 360, 5175, 375},
              "Frequently Asked Questions___________________________________", white(), 1},
-            {"Label2", 0, 300, 900, 5175, 255, "How can I compile a code in C++?", white()},
-            {"Label2", 1, 300, 1200, 5175, 615,
+            {"Label2", 0, {300, 900, 5175, 255}, "How can I compile a code in C++?", white()},
+            {"Label2", 1, {300, 1200, 5175, 615},
              "All  the  source   code   in   \"Tavrin\"  is  ready   for    compiling:  just paste  it  into  a    C++  "
              "compiler  and   press \"Compile\"   (I  use   Microsoft Visual   C++   myself).",
              white()},
-            {"Label2", 2, 300, 1980, 5175, 255,
+            {"Label2", 2, {300, 1980, 5175, 255},
              "Why  do  some  scripts  have  \".h\"  at  the  end  of   #include<iostream>?", white()},
-            {"Label2", 3, 300, 2280, 5175, 975,
+            {"Label2", 3, {300, 2280, 5175, 975},
              "The \".h\" is only a different way  of   writing   the   include.    Older compilers,   which do  not "
              "conform  to   the  1998   ISO   standard, require the \".h\",  while  newer compilers   do not. If   you "
              "get errors  about  cin or   cout when you  compile    a program,  try   adding  .h after    iostream   or"
              "   string   in the include lines.",
              white()},
-            {"Label2", 4, 300, 3480, 5175, 255, "Codes that use the string header file don't work, why?", white()},
-            {"Label2", 5, 300, 3780, 5175, 435,
+            {"Label2", 4, {300, 3480, 5175, 255}, "Codes that use the string header file don't work, why?", white()},
+            {"Label2", 5, {300, 3780, 5175, 435},
              "Use the  default string library  that comes  with your  compiler.   String libraries  from  other "
              "vendors  can  cause all sorts of   problems.",
              white()},
         },
         {},
-        240,
-        4920,
+        backLabel(5, kBackAt, true),
     };
     return page;
 }
@@ -101,29 +104,22 @@ const ReferencePage &glossaryPage()
 {
     static const ReferencePage page = {
         {
-            {"Label1", -1, 240, 240, 5055, 255, "Glossary of programming and C++ specific terms",
+            {"Label1", -1, {240, 240, 5055, 255}, "Glossary of programming and C++ specific terms",
              [] {
-                 LabelLook l = white();
+                 ui::LabelLook l = white();
                  l.pointSize = 9.75;
                  l.bold = true;
                  return l;
              }()},
         },
         {
-            {"Line1", 240, 540, 5700, 540, 3, {}},
+            {"Line1", {240, 540, 5700, 540}, 3, {}},
         },
-        240,
-        4920,
+        backLabel(5, kBackAt, true),
     };
     return page;
 }
 
 QRectF glossaryBoxRect() { return {240, 720, 5475, 4155}; }
 
-QString glossaryText()
-{
-    QFile f(QStringLiteral(":/content/glossary.txt"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(f.readAll());
-}
+QString glossaryText() { return QString::fromLatin1(fatal::resource(QStringLiteral(":/content/glossary.txt"))); }

@@ -1,6 +1,6 @@
 #include "topics.h"
 
-#include <QFile>
+#include "shell/fatal.h"
 
 const std::vector<Topic> &topics()
 {
@@ -52,10 +52,13 @@ const std::vector<Topic> &topics()
     return all;
 }
 
+const TopicLayout &topicLayout()
+{
+    static const TopicLayout layout = {360, {0, 120, 5535, 4245}, {0, 4380}};
+    return layout;
+}
+
 QString listingText(const char *listing)
 {
-    QFile f(QStringLiteral(":/listings/") + QString::fromLatin1(listing));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(f.readAll());
+    return QString::fromLatin1(fatal::resource(QStringLiteral(":/listings/") + QString::fromLatin1(listing)));
 }

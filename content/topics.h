@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -19,6 +20,15 @@ struct Topic {
 
 const std::vector<Topic> &topics();
 
-// The listing text exactly as stored (CR LF line breaks); empty if the
-// listing is missing.
+// Where things sit on every topic page (twips). Stored pages lie
+// `pageStagger` below each other; loading stacks them all on page 0.
+struct TopicLayout {
+    double pageStagger;
+    QRectF listing; // the page's text box
+    QPointF back;   // its "<< Back" label
+};
+const TopicLayout &topicLayout();
+
+// The listing text exactly as stored (CR LF line breaks). A listing missing
+// from the resources stops the program.
 QString listingText(const char *listing);

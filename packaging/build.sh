@@ -47,7 +47,7 @@ case "$mode" in
     ;;
   tour)
     folder=${2:-shots}
-    QT_QPA_PLATFORM=offscreen ./build/tavrin-tour "$folder"
+    QT_QPA_PLATFORM=offscreen ./build/tavrin-screenshot-tour "$folder"
     ;;
   package)
     (cd build && cpack -G DEB)

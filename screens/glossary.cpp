@@ -7,8 +7,7 @@ GlossaryScreen::GlossaryScreen(ScreenRegistry &registry, QWidget *parent)
     : ReferenceScreen(ScreenId::Glossary, glossaryPage(), registry, parent)
     , m_text(new ui::TextBox(this))
 {
-    const QRectF r = glossaryBoxRect();
-    ui::place(m_text, "Text1", -1, r.left(), r.top(), r.width(), r.height());
+    ui::place(m_text, "Text1", -1, glossaryBoxRect());
     m_text->setScrollBar(true);
     m_text->setPlainText(glossaryText());
     m_text->setLocked(true);

@@ -1,21 +1,17 @@
 #include "quiz.h"
 
+#include "content/common.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
+#include "shell/items.h"
 #include "shell/messages.h"
 
 #include <QRadioButton>
-
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-// Pages after the first are stored one below the other; loading stacks
-// them all on page 0's rectangle.
-constexpr double kPageStagger = 120;
-
 // The report: score out of the number of questions, then the verdict of
 // the score's band.
 QString reportText(qint16 score, qint16 questions)
@@ -95,25 +91,25 @@ QuizScreen::QuizScreen(ScreenRegistry &registry, QWidget *parent)
             label->condenseToFit();
         }
 
-        addBackLabel(page, item.backLabel, kBackLeft, kBackTop);
+        linkLabel(ui::makeLabel(page, backLabel(item.backLabel, {kBackLeft, kBackTop})));
     }
 }
 
 void QuizScreen::setUp()
 {
-    QuestionCount = quiz::kQuestions;
-    FirstTryScore = 0;
+    m_questionCount = quiz::kQuestions;
+    m_firstTryScore = 0;
     resetAttempts();
 }
 
-void QuizScreen::resetAttempts() { Attempts.fill(0); }
+void QuizScreen::resetAttempts() { m_attempts.fill(0); }
 
 void QuizScreen::answer(int question)
 {
     const std::size_t n = std::size_t(question);
     // The attempt is counted first, so the counter includes this selection.
     // It stops at the largest 16-bit value instead of wrapping round.
-    qint16 &tries = Attempts[n];
+    qint16 &tries = m_attempts[n];
     if (tries < std::numeric_limits<qint16>::max())
         ++tries;
 
@@ -132,11 +128,11 @@ void QuizScreen::answer(int question)
     const quiz::Item &item = quiz::quizItems()[n];
     if (chosen == item.correct) {
         if (tries == 1)
-            ++FirstTryScore;
+            ++m_firstTryScore;
         messages::show(QString::fromLatin1(item.correctVerdict));
     } else {
         messages::show(QString::fromLatin1(quiz::kWrongVerdict));
     }
 }
 
-void QuizScreen::unload() { messages::show(reportText(FirstTryScore, QuestionCount)); }
+void QuizScreen::unload() { messages::show(reportText(m_firstTryScore, m_questionCount)); }

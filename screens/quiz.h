@@ -1,5 +1,5 @@
 #pragma once
-#include "content/quiz.h"
+#include "content/quiz_items.h"
 #include "shell/tabbed_screen.h"
 
 #include <array>
@@ -18,9 +18,9 @@ public:
 
     void unload() override;
 
-    const std::array<qint16, quiz::kQuestions> &attempts() const { return Attempts; }
-    qint16 firstTryScore() const { return FirstTryScore; }
-    qint16 questionCount() const { return QuestionCount; }
+    const std::array<qint16, quiz::kQuestions> &attempts() const { return m_attempts; }
+    qint16 firstTryScore() const { return m_firstTryScore; }
+    qint16 questionCount() const { return m_questionCount; }
 
 protected:
     void setUp() override;
@@ -32,7 +32,7 @@ private:
 
     std::array<std::array<QRadioButton *, quiz::kOptions>, quiz::kQuestions> m_options{};
 
-    std::array<qint16, quiz::kQuestions> Attempts{};
-    qint16 FirstTryScore = 0;
-    qint16 QuestionCount = 0;
+    std::array<qint16, quiz::kQuestions> m_attempts{};
+    qint16 m_firstTryScore = 0;
+    qint16 m_questionCount = 0;
 };

@@ -1,8 +1,10 @@
 #include "topic.h"
 
+#include "content/common.h"
 #include "content/topics.h"
 #include "run/listing_actions.h"
 #include "shell/controls.h"
+#include "shell/items.h"
 
 #include <QEvent>
 
@@ -10,17 +12,18 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
     : TabbedScreen(static_cast<ScreenId>(static_cast<int>(ScreenId::Topic1) + topic.screen - 1), registry, parent)
     , m_topic(topic)
 {
+    const TopicLayout &layout = topicLayout();
     int index = 0;
     for (const TopicPage &p : topic.pages) {
         addTab(QString::fromLatin1(p.caption), QString::fromLatin1(p.key));
-        ui::FrameBox *page = addStaggeredPage(index, topic.page0, 360);
+        ui::FrameBox *page = addStaggeredPage(index, topic.page0, layout.pageStagger);
 
         auto *text = new ui::TextBox(page);
-        ui::place(text, "Text1", index, 0, 120, 5535, 4245);
+        ui::place(text, "Text1", index, layout.listing);
         run::attachListingActions(*text, QString::fromLatin1(p.caption));
         m_boxes.push_back(text);
         m_filled.push_back(false);
-        addBackLabel(page, index, 0, 4380);
+        linkLabel(ui::makeLabel(page, backLabel(index, layout.back)));
         // Laying out and shaping a listing is most of what a page costs,
         // and a learner may never open most tabs: each box gets its
         // listing when it is first shown, before it is drawn or can take

@@ -2,10 +2,14 @@
 // Thin controls over Qt Widgets with the behaviour the screens rely on.
 // All geometry passed in here is in twips.
 
+#include "caption_label.h"
+
 #include <QFrame>
+#include <QLineF>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRectF>
 #include <QTabBar>
 #include <QWidget>
 
@@ -19,6 +23,7 @@ inline constexpr const char *kIndexProperty = "index";
 
 // Gives a control its object name, its group index (if >= 0) and its
 // rectangle in twips.
+void place(QWidget *w, const char *name, int index, const QRectF &rect);
 void place(QWidget *w, const char *name, int index, double l, double t, double width, double height);
 
 // The first descendant of `root` with this object name and group index
@@ -32,72 +37,6 @@ T *member(const QObject *root, const QString &name, int index = -1)
 
 // "&&" shows as "&"; a lone "&" only marks an access key and is not shown.
 QString displayCaption(const QString &caption);
-
-// Label: wraps at word breaks inside its rectangle and keeps runs of
-// spaces (a run longer than a line carries on to the next line), so
-// leading spaces can push text along. Clickable anywhere in its rectangle:
-// a click is a left-button release inside it.
-class CaptionLabel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CaptionLabel(QWidget *parent = nullptr);
-
-    void setCaption(const QString &caption);
-    QString caption() const { return m_caption; }
-    QString text() const { return m_text; } // as displayed
-    void setTransparent(bool on);
-    bool isTransparent() const { return m_transparent; }
-    void setCentered(bool on);
-    void setForeground(const QColor &c);
-    void setBackground(const QColor &c);
-    void setClickable(bool on) { m_clickable = on; }
-    bool isClickable() const { return m_clickable; }
-
-    // Lines as drawn for the current width and font.
-    QStringList wrappedLines() const;
-    static QStringList wrap(const QString &text, const QFontMetricsF &fm, qreal width);
-    // Width of one wrapped line as it is drawn: leading blanks in whole
-    // pixels, trailing blanks not counted.
-    static qreal lineWidth(const QString &line, const QFontMetricsF &fm);
-
-    // Whether the text shows in full with this font: every line within the
-    // width, all lines within the height, and at most maxLines lines
-    // (0: as many as the height holds). Lines wrapped in the label's own
-    // font are kept for drawing.
-    bool fits(const QFont &font, int maxLines = 0) const;
-    // The screens were laid out for a classic face that its substitute
-    // runs a little wider than; a caption that would spill out of its
-    // rectangle is set condensed just enough to fit, never narrower than
-    // kNarrowestStretch per cent. The rectangle stays as designed.
-    static constexpr int kNarrowestStretch = 80;
-    void condenseToFit(int maxLines = 0);
-
-    // What a mouse click does; also the accessible default action.
-    void click();
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void changeEvent(QEvent *e) override;
-
-private:
-    bool fitsWrapped(const QFont &font, int maxLines, QStringList &lines) const;
-    void keepLines(QStringList lines) const;
-
-    // Wrapped lines, kept until the text or font changes, for the width
-    // they were wrapped at (-1: none). A hidden label's pending resize
-    // comes after it has been measured, so the width itself is compared.
-    mutable QStringList m_lines;
-    mutable int m_linesWidth = -1;
-    QString m_caption, m_text;
-    QColor m_fore, m_back;
-    bool m_transparent = false, m_centered = false, m_clickable = false, m_pressed = false;
-};
 
 // Multi-line text box with a vertical scroll bar (or none); long lines
 // wrap at the box width. A locked box cannot be edited, yet its text can
@@ -153,8 +92,7 @@ class LineWidget : public QWidget
 {
     Q_OBJECT
 public:
-    LineWidget(QWidget *parent, const char *name, double x1, double y1, double x2, double y2, const QColor &color);
-    QLineF lineTwips() const { return m_line; }
+    LineWidget(QWidget *parent, const char *name, const QLineF &line, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *) override;

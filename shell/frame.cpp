@@ -1,6 +1,6 @@
 #include "frame.h"
 
-#include "screen.h"
+#include "pictures.h"
 #include "syscolors.h"
 #include "twips.h"
 
@@ -19,7 +19,6 @@ FrameWindow::FrameWindow(QWidget *parent)
     , m_client(new QWidget(this))
 {
     setObjectName(QStringLiteral("MDIFormMain"));
-    setWindowTitle(QStringLiteral("Tavrin v1.5"));
     setWindowIcon(pictures::icon(QStringLiteral(":/assets/program-icon.svg")));
     const QSize client = twips::size(6015, 5295);
     resize(client);

@@ -8,8 +8,8 @@
 #include <array>
 #include <functional>
 
-// The program's only top-level window: caption "Tavrin v1.5", fixed client
-// area of 6015 x 5295 twips that holds the screens.
+// The program's only top-level window, with a fixed client area of
+// 6015 x 5295 twips that holds the screens. Its caption is set by Program.
 class FrameWindow : public QWidget
 {
     Q_OBJECT

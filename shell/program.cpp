@@ -2,9 +2,10 @@
 
 #include "fonts.h"
 
-#include <QApplication>
+#include "content/common.h"
+#include "screens/screen_factory.h"
 
-Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent); // screens/catalog.cpp
+#include <QApplication>
 
 void prepareApplication()
 {
@@ -22,6 +23,7 @@ Program::Program()
     : m_frame(std::make_unique<FrameWindow>())
     , m_registry(std::make_unique<ScreenRegistry>(m_frame->client(), &makeScreen))
 {
+    m_frame->setWindowTitle(QString::fromLatin1(kFrameCaption));
     m_frame->setCloseHandler([this] { m_registry->destroyAll(); });
 }
 

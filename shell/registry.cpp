@@ -96,7 +96,6 @@ void ScreenRegistry::destroy(ScreenId id)
     // screen, so the widgets go once control is back in the event loop
     // (or with the frame, if that comes first).
     s->deleteLater();
-    emit destroyed(id);
 }
 
 void ScreenRegistry::destroyAll()

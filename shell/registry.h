@@ -51,7 +51,6 @@ public:
 
 signals:
     void built(ScreenId id);
-    void destroyed(ScreenId id);
 
 private:
     Screen *build(ScreenId id);

@@ -1,8 +1,6 @@
 #include "tabbed_screen.h"
 
 #include "controls.h"
-#include "fonts.h"
-#include "twips.h"
 
 TabbedScreen::TabbedScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
     : Screen(id, registry, parent)
@@ -40,14 +38,6 @@ ui::FrameBox *TabbedScreen::addStaggeredPage(int index, const QRectF &page0, dou
     return addPage(index, page0.translated(0, index * stagger), border);
 }
 
-ui::CaptionLabel *TabbedScreen::addBackLabel(QWidget *pageWidget, int index, double left, double top)
-{
-    ui::CaptionLabel *l = makeBackLabel(pageWidget, index, left, top);
-    l->setClickable(true);
-    connect(l, &ui::CaptionLabel::clicked, this, [this] { follow("lblExit"); });
-    return l;
-}
-
 void TabbedScreen::load()
 {
     setUp();
@@ -68,15 +58,4 @@ void TabbedScreen::tabClick()
     page(m_currentPage - 1)->hide();
     m_currentPage = static_cast<qint16>(m_tabs->selected());
     page(m_currentPage - 1)->show();
-}
-
-ui::CaptionLabel *makeBackLabel(QWidget *parent, int index, double left, double top)
-{
-    auto *l = new ui::CaptionLabel(parent);
-    ui::place(l, "lblExit", index, left, top, 795, 255);
-    l->setCaption(QStringLiteral("<< Back"));
-    l->setFont(fonts::sans(8.25, true));
-    l->setForeground(QColor(0, 0, 255));
-    l->setCentered(true);
-    return l;
 }

@@ -8,7 +8,6 @@
 namespace ui {
 class FrameBox;
 class TabStrip;
-class CaptionLabel;
 } // namespace ui
 
 // A screen whose content sits on pages behind a row of tabs. Tab n shows
@@ -39,8 +38,6 @@ protected:
     // rectangle moved down by index * stagger. Loading stacks them all on
     // page 0.
     ui::FrameBox *addStaggeredPage(int index, const QRectF &page0, double stagger, bool border = false);
-    // The page's "<< Back" label, a member of the lblExit group.
-    ui::CaptionLabel *addBackLabel(QWidget *page, int index, double left, double top);
 
 private:
     void tabClick();
@@ -49,6 +46,3 @@ private:
     std::map<int, ui::FrameBox *> m_pages;
     qint16 m_currentPage = 0;
 };
-
-// The standard "<< Back" label: blue, bold, centred, opaque.
-ui::CaptionLabel *makeBackLabel(QWidget *parent, int index, double left, double top);

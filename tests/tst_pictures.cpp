@@ -4,6 +4,7 @@
 #include "support/testsupport.h"
 
 #include "shell/program.h"
+#include "shell/pictures.h"
 #include "shell/screen.h"
 
 #include <QSvgRenderer>

@@ -13,7 +13,9 @@ inline constexpr int kQuestions = 13;
 inline constexpr int kOptions = 4;
 
 // Page 0's rectangle inside the screen; every page is stacked on it at load.
+// Pages after the first are stored kPageStagger below each other.
 inline constexpr QRectF kPage0{180, 540, 5535, 4620};
+inline constexpr double kPageStagger = 120;
 
 // Fixed places inside a page.
 inline constexpr double kQuestionLeft = 180, kQuestionTop = 240;

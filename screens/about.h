@@ -3,9 +3,9 @@
 
 // frmHelp, the About screen: what Tavrin is, the author's profile, a hint
 // on copying code and the way on to the frequently asked questions.
-class HelpScreen : public ReferenceScreen
+class AboutScreen : public ReferenceScreen
 {
     Q_OBJECT
 public:
-    HelpScreen(ScreenRegistry &registry, QWidget *parent);
+    AboutScreen(ScreenRegistry &registry, QWidget *parent);
 };

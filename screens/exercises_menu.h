@@ -3,9 +3,9 @@
 
 // frmPitfalls: the exercises menu on the gradient picture, with its two
 // entries and "<< Back".
-class PitfallsMenuScreen : public Screen
+class ExercisesMenuScreen : public Screen
 {
     Q_OBJECT
 public:
-    PitfallsMenuScreen(ScreenRegistry &registry, QWidget *parent);
+    ExercisesMenuScreen(ScreenRegistry &registry, QWidget *parent);
 };

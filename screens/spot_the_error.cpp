@@ -1,10 +1,13 @@
-#include "pitfalls1.h"
+#include "spot_the_error.h"
 
+#include "content/common.h"
 #include "content/exercises.h"
 #include "run/listing_actions.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
+#include "shell/items.h"
 #include "shell/messages.h"
+#include "shell/pictures.h"
 
 SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent)
     : TabbedScreen(ScreenId::Pitfalls1, registry, parent)
@@ -17,16 +20,14 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
         ui::FrameBox *page = addStaggeredPage(index, layout.page0, layout.pageStagger);
 
         auto *listing = new ui::TextBox(page);
-        const QRectF &t = layout.listing;
-        ui::place(listing, "Text1", index, t.x(), t.y(), t.width(), t.height());
-        listing->setFont(fonts::sans(9.75));
+        ui::place(listing, "Text1", index, layout.listing);
+        listing->setFont(fonts::sans(layout.listingPointSize));
         listing->setPlainText(QString::fromLatin1(ex.listing));
         run::attachListingActions(*listing, QString::fromLatin1(ex.caption));
 
         auto *button = new ui::CommandButton(QString::fromLatin1(exercises::kAnswerButtonCaption), page);
-        const QRectF &b = layout.button;
-        ui::place(button, ex.button, -1, b.x(), b.y(), b.width(), b.height());
-        button->setFaceColor(QColor(224, 224, 224));
+        ui::place(button, ex.button, -1, layout.button);
+        button->setFaceColor(layout.buttonFace);
         // Each button knows only its own exercise, never the page on view.
         const std::vector<const char *> *findings = &ex.findings;
         connect(button, &QPushButton::clicked, this, [findings] {
@@ -34,7 +35,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
                 messages::show(QString::fromLatin1(finding), QString::fromLatin1(exercises::kAnswerTitle));
         });
 
-        addBackLabel(page, ex.backIndex, layout.back.x(), layout.back.y());
+        linkLabel(ui::makeLabel(page, backLabel(ex.backIndex, layout.back)));
         ++index;
     }
 }

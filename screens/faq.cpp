@@ -1,8 +1,8 @@
-#include "howto.h"
+#include "faq.h"
 
 #include "content/reference.h"
 
-HowToScreen::HowToScreen(ScreenRegistry &registry, QWidget *parent)
+FaqScreen::FaqScreen(ScreenRegistry &registry, QWidget *parent)
     : ReferenceScreen(ScreenId::HowTo, faqPage(), registry, parent)
 {
 }

@@ -1,4 +1,4 @@
-#include "quiz.h"
+#include "quiz_items.h"
 
 namespace quiz {
 

@@ -3,9 +3,9 @@
 
 // frmHowTo: three questions on compiling the samples, each followed by its
 // answer (Label2: even members questions, odd members answers).
-class HowToScreen : public ReferenceScreen
+class FaqScreen : public ReferenceScreen
 {
     Q_OBJECT
 public:
-    HowToScreen(ScreenRegistry &registry, QWidget *parent);
+    FaqScreen(ScreenRegistry &registry, QWidget *parent);
 };

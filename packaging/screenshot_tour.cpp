@@ -1,5 +1,5 @@
 // Renders Tavrin to PNG files, so the whole program can be seen at a
-// glance:  tavrin-tour <folder>
+// glance:  tavrin-screenshot-tour <folder>
 //
 // Every screen and every tab; then the quiz with the verdict of a right and
 // a wrong answer to every question and the score report on leaving; the
@@ -7,7 +7,7 @@
 // after revealing their corrections. A message box is pictured over the
 // frame as the learner sees it, with its title bar drawn above it.
 #include "content/exercises.h"
-#include "content/quiz.h"
+#include "content/quiz_items.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
 #include "shell/messages.h"

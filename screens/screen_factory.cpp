@@ -1,14 +1,14 @@
-// Builds each screen of the program from its fixed data.
+#include "screen_factory.h"
+
+#include "about.h"
 #include "content/topics.h"
+#include "exercises_menu.h"
+#include "faq.h"
 #include "glossary.h"
-#include "help.h"
-#include "howto.h"
 #include "hub.h"
-#include "pitfalls.h"
-#include "pitfalls1.h"
-#include "pitfalls2.h"
-#include "placeholder.h"
+#include "practice.h"
 #include "quiz.h"
+#include "spot_the_error.h"
 #include "topic.h"
 
 Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
@@ -24,12 +24,14 @@ Screen *makeScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
         return new TopicScreen(topics().at(std::size_t(static_cast<int>(id) - static_cast<int>(ScreenId::Topic1))),
                                registry, parent);
     case ScreenId::Quiz: return new QuizScreen(registry, parent);
-    case ScreenId::Pitfalls: return new PitfallsMenuScreen(registry, parent);
+    case ScreenId::Pitfalls: return new ExercisesMenuScreen(registry, parent);
     case ScreenId::Pitfalls1: return new SpotTheErrorScreen(registry, parent);
     case ScreenId::Pitfalls2: return new PracticeScreen(registry, parent);
-    case ScreenId::Help: return new HelpScreen(registry, parent);
-    case ScreenId::HowTo: return new HowToScreen(registry, parent);
+    case ScreenId::Help: return new AboutScreen(registry, parent);
+    case ScreenId::HowTo: return new FaqScreen(registry, parent);
     case ScreenId::Glossary: return new GlossaryScreen(registry, parent);
-    default: return new PlaceholderScreen(id, registry, parent);
+    case ScreenId::Count: break;
     }
+    Q_UNREACHABLE();
+    return nullptr;
 }

@@ -1,9 +1,9 @@
-#include "help.h"
+#include "about.h"
 
 #include "content/reference.h"
 #include "shell/controls.h"
 
-HelpScreen::HelpScreen(ScreenRegistry &registry, QWidget *parent)
+AboutScreen::AboutScreen(ScreenRegistry &registry, QWidget *parent)
     : ReferenceScreen(ScreenId::Help, aboutPage(), registry, parent)
 {
     // "<< GO TO FAQ >>" is the one link besides "<< Back".
