@@ -254,7 +254,9 @@ public:
                 compilerFailedToStart();
         });
         compiler->start(recipe->compiler().program, recipe->compileArguments(sourceFile, executable));
-        compilerGroup = compiler->processId();
+        // (A start that failed at once may have ended the run already.)
+        if (compiler)
+            compilerGroup = compiler->processId();
     }
 
     void endCompiler()
@@ -337,7 +339,8 @@ public:
                 endPrecompile();
         });
         precompiler->start(recipe->compiler().program, recipe->precompileArguments(precompileOutput));
-        precompilerGroup = precompiler->processId();
+        if (precompiler)
+            precompilerGroup = precompiler->processId();
     }
 
     void endPrecompile()
@@ -370,7 +373,8 @@ public:
                 programFailedToStart();
         });
         program->start(executable, QStringList());
-        programGroup = program->processId();
+        if (program)
+            programGroup = program->processId();
     }
 
     void endProgram()

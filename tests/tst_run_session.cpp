@@ -65,6 +65,13 @@ public:
     std::vector<Entry> entries;
 };
 
+// g++ or clang++ from the PATH; empty program when it is not installed.
+run::Compiler compilerNamed(const QString &name)
+{
+    return {QStandardPaths::findExecutable(name), name,
+            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
+}
+
 QString exerciseListing(int n)
 {
     return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
@@ -110,7 +117,7 @@ class RunSessionTest : public QObject
                 session.sendLine(l);
         });
         session.start(source, name, compiler.value_or(m_gxx));
-        QVERIFY(finished.wait(kRunTimeout) || finished.size() == 1);
+        QVERIFY(finished.size() == 1 || finished.wait(kRunTimeout));
         disconnect(feed);
         QVERIFY(!session.isActive());
     }
@@ -133,10 +140,9 @@ private slots:
         qputenv("XDG_CACHE_HOME", m_cache.toLocal8Bit());
         QCOMPARE(QDir::tempPath(), m_temp);
 
-        const QString gxx = QStandardPaths::findExecutable(QStringLiteral("g++"));
-        if (gxx.isEmpty())
+        m_gxx = compilerNamed(QStringLiteral("g++"));
+        if (m_gxx.program.isEmpty())
             QSKIP("no g++ on the PATH");
-        m_gxx = {gxx, QStringLiteral("g++"), run::Compiler::Family::Gnu};
     }
 
     void cleanup() { verifyNothingLeft(); }
@@ -264,19 +270,24 @@ private slots:
         QTest::addColumn<QString>("first"); // the first error line starts so
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("also"); // another line of the messages starts so, if not empty
+        QTest::addColumn<QString>("compiler");
 
         // Statements at file scope, line 6 of the box.
         QTest::newRow("exercise 2") << exerciseListing(2) << QStringLiteral("Exercise 2")
-                                    << QStringLiteral("Exercise 2:6:2: error: ") << 6 << QString();
+                                    << QStringLiteral("Exercise 2:6:2: error: ") << 6 << QString() << "g++";
+        QTest::newRow("exercise 2, clang++") << exerciseListing(2) << QStringLiteral("Exercise 2")
+                                             << QStringLiteral("Exercise 2:6:2: error: ") << 6 << QString()
+                                             << "clang++";
         // A learner's edit of a pre-standard listing: the semicolon after
         // line 12's statement removed. Its function is called main.
         QString edited = listingText("iterations/while1.cpp");
         edited.replace(QStringLiteral("<< endl;"), QStringLiteral("<< endl"));
         QTest::newRow("edited While 1") << edited << QStringLiteral("While 1") << QStringLiteral("While 1:12:")
-                                        << 12 << QStringLiteral("While 1: In function 'void main()'");
+                                        << 12 << QStringLiteral("While 1: In function 'void main()'") << "g++";
         // A note pointing into the layer names its file without a folder.
         QTest::newRow("note in the layer") << "void main()\n{\n\tmain(5);\n}\n" << QStringLiteral("Old")
-                                           << QStringLiteral("Old:3:") << 3 << QStringLiteral("void_main.h:");
+                                           << QStringLiteral("Old:3:") << 3 << QStringLiteral("void_main.h:")
+                                           << "g++";
     }
 
     void compileErrors()
@@ -286,10 +297,14 @@ private slots:
         QFETCH(QString, first);
         QFETCH(int, line);
         QFETCH(QString, also);
+        QFETCH(QString, compiler);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
 
         run::RunSession session;
         Transcript t(session);
-        runToEnd(session, source, name);
+        runToEnd(session, source, name, {}, c);
         QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
 
         QStringList messages = t.texts(LineKind::Message);
@@ -309,6 +324,19 @@ private slots:
             QVERIFY2(!e.text.contains(m_root.path()), qPrintable(e.text));
             QVERIFY2(!e.text.contains(QLatin1String("tavrin_legacy_main")), qPrintable(e.text));
         }
+    }
+
+    // A compiler that has gone since it was found fails the compilation,
+    // not Tavrin.
+    void compilerGone()
+    {
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, listingText("iterations/while1.cpp"), QStringLiteral("While 1"), {},
+                 run::Compiler{m_root.filePath(QStringLiteral("gone/g++")), QStringLiteral("g++"),
+                               run::Compiler::Family::Gnu});
+        QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+        QCOMPARE(t.texts(LineKind::Message).size(), 1);
     }
 
     // Stop ends a program that spins without output, at once, with
@@ -434,12 +462,9 @@ private slots:
     {
         QFETCH(QString, compiler);
         QFETCH(bool, truncated);
-        const QString program = QStandardPaths::findExecutable(compiler);
-        if (program.isEmpty())
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
             QSKIP("compiler not installed");
-        const run::Compiler c{program, compiler,
-                              compiler == QLatin1String("g++") ? run::Compiler::Family::Gnu
-                                                               : run::Compiler::Family::Clang};
         const QString pattern = compiler == QLatin1String("g++") ? QStringLiteral("*.gch") : QStringLiteral("*.pch");
         const QString source = listingText("iterations/while2.cpp");
         QString expected;
