@@ -4,6 +4,7 @@
 #include "content/console.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
+#include "shell/messages.h"
 #include "shell/twips.h"
 
 #include <QBoxLayout>
@@ -165,6 +166,8 @@ void ConsoleWindow::runAgain()
     const std::optional<Compiler> compiler = findCompiler();
     if (compiler)
         run(*compiler);
+    else
+        messages::show(QString::fromLatin1(console::kNoCompilerMessage));
 }
 
 bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)

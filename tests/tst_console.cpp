@@ -532,6 +532,21 @@ private slots:
         QCOMPARE(entries(menu).value(0), kRun);
         QVERIFY(menu->actions().first()->isEnabled());
         menu->close();
+
+        // The compiler gone while a console is open: Run Again says so too.
+        focus(box);
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        const QString transcript = c.output->toPlainText();
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        run::forgetCompilerSearch();
+        m_messages->clear();
+        QTest::mouseClick(c.runAgain, Qt::LeftButton);
+        QCOMPARE(m_messages->messages.size(), std::size_t(1));
+        QVERIFY(m_messages->messages[0].text.contains(QLatin1String("No C++ compiler")));
+        QCOMPARE(c.output->toPlainText(), transcript);
+        restore();
     }
 
     // Run is on every listing box, the 37 topic listings and the five
