@@ -27,12 +27,14 @@ void place(QWidget *w, const char *name, int index, const QRectF &r)
     w->setGeometry(twips::rect(r));
 }
 
-QWidget *findMember(const QObject *root, const QString &name, int index)
+QWidget *findMember(const QObject *root, const QString &name, int index,
+                    const std::function<bool(const QWidget *)> &accept)
 {
     const auto all = root->findChildren<QWidget *>(name);
     for (QWidget *w : all) {
         const QVariant v = w->property(kIndexProperty);
-        if (index < 0 ? !v.isValid() : (v.isValid() && v.toInt() == index))
+        const bool inGroup = index == kAnyIndex || (index < 0 ? !v.isValid() : (v.isValid() && v.toInt() == index));
+        if (inGroup && (!accept || accept(w)))
             return w;
     }
     return nullptr;

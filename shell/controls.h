@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,14 @@ inline constexpr const char *kIndexProperty = "index";
 void place(QWidget *w, const char *name, int index, const QRectF &rect);
 void place(QWidget *w, const char *name, int index, double l, double t, double width, double height);
 
+// Group index that findMember matches with any member, or a control in no group.
+inline constexpr int kAnyIndex = -2;
+
 // The first descendant of `root` with this object name and group index
-// (index -1 matches a control that is not in a group).
-QWidget *findMember(const QObject *root, const QString &name, int index = -1);
+// (index -1 matches a control that is not in a group) that `accept`, when
+// given, takes.
+QWidget *findMember(const QObject *root, const QString &name, int index = -1,
+                    const std::function<bool(const QWidget *)> &accept = {});
 template <class T>
 T *member(const QObject *root, const QString &name, int index = -1)
 {

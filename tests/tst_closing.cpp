@@ -3,6 +3,7 @@
 // displayed or not. Every screen is gone afterwards, the quiz's report comes
 // up exactly once when the quiz was on screen and never otherwise, and the
 // program winds down without touching anything that is gone.
+#include "support/answer_sheet.h"
 #include "support/testsupport.h"
 
 #include "screens/quiz.h"
@@ -23,13 +24,6 @@ using S = ScreenId;
 namespace {
 
 using testing::visibleMember;
-
-QString report(int score)
-{
-    const char *verdict = score >= 11 ? "Great job!" : score >= 7 ? "Not bad!" : score >= 1 ? "You can do better." : "";
-    return QStringLiteral("You got %1 answer(s) correct out of 13 on your first try.  ").arg(score) +
-           QLatin1String(verdict) + QLatin1Char(' ');
-}
 
 // Ways from the hub to each screen, as clicks on the front screen.
 const QStringList kToScreen[kScreenCount] = {
@@ -61,7 +55,12 @@ const QStringList kTour = {
 
 // Answers on the quiz: questions 1 and 2 right at once, question 3 wrong
 // first and then right, so the score is 2.
-const QStringList kAnswers = {"option 1", "tab 2", "option 3", "tab 3", "option 2", "option 0"};
+QString chooseOption(int option) { return QStringLiteral("option %1").arg(option); }
+const QStringList kAnswers = {
+    chooseOption(testing::answers::kQuizKey[0]), "tab 2",
+    chooseOption(testing::answers::kQuizKey[1]), "tab 3",
+    chooseOption((testing::answers::kQuizKey[2] + 1) % 4), chooseOption(testing::answers::kQuizKey[2]),
+};
 
 } // namespace
 
@@ -129,7 +128,7 @@ private slots:
 
         QStringList expected;
         if (score >= 0)
-            expected << report(score);
+            expected << testing::answers::quizReport(score);
         QCOMPARE(messages->texts(), expected);
         for (const testing::Message &m : messages->messages)
             QCOMPARE(m.title, QStringLiteral("Tavrin"));

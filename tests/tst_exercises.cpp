@@ -1,6 +1,7 @@
 // The exercise section as a learner uses it: the menu and its two entries,
 // the answer buttons of the five exercises and the click-to-reveal
 // practice pages. Everything is driven by real clicks and key presses.
+#include "support/answer_sheet.h"
 #include "support/testsupport.h"
 
 #include "content/exercises.h"
@@ -53,22 +54,9 @@ QStringList tabCaptions(TabbedScreen *s)
 // Lines as a text box holds them.
 QStringList boxLines(const QPlainTextEdit *box) { return box->toPlainText().split(u'\n'); }
 
-// The nine answer boxes of the practice pages, by name and group index.
-struct Pair {
-    int page;
-    const char *segment;
-    const char *answer;
-    int answerIndex;
-};
-const std::vector<Pair> &pairs()
-{
-    static const std::vector<Pair> all = {
-        {1, "Text3", "txt1a", -1},  {1, "Text4", "txt2a", -1},  {1, "Text5", "txt1", 2},
-        {2, "Text21", "txt22", -1}, {2, "Text23", "txt24", -1}, {2, "Text25", "txt26", -1},
-        {3, "Text31", "Text32", -1}, {3, "Text33", "Text34", -1}, {3, "Text35", "Text36", -1},
-    };
-    return all;
-}
+// The nine segment and answer boxes of the practice pages.
+using testing::answers::kPracticePairs;
+using Pair = testing::answers::PracticePair;
 
 ui::TextBox *box(TabbedScreen *s, const char *name, int index = -1)
 {
@@ -79,7 +67,7 @@ ui::TextBox *box(TabbedScreen *s, const char *name, int index = -1)
 QStringList revealed(TabbedScreen *s)
 {
     QStringList out;
-    for (const Pair &p : pairs())
+    for (const Pair &p : kPracticePairs)
         if (box(s, p.answer, p.answerIndex)->isVisibleTo(s->page(p.page - 1)))
             out << QString::fromLatin1(p.answer);
     return out;
@@ -428,7 +416,7 @@ private slots:
     // its own answer and no other.
     void revealOneAnswerPerClick_data()
     {
-        QTest::addColumn<int>("row"); // into pairs()
+        QTest::addColumn<int>("row"); // into kPracticePairs
         QTest::addColumn<QStringList>("segment");
         QTest::addColumn<QStringList>("answer");
         QTest::newRow("1.1 assignment in if") << 0 << QStringList{"int num;", "...", "if (num=5)", "{...}"}
@@ -462,7 +450,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, segment);
         QFETCH(QStringList, answer);
-        const Pair &pair = pairs().at(std::size_t(row));
+        const Pair &pair = kPracticePairs.at(std::size_t(row));
 
         Program p;
         p.start();
@@ -564,7 +552,7 @@ private slots:
         QVERIFY(p.frame().client()->rect().contains(shown));
         for (int tab = 1; tab <= 3; ++tab) {
             testing::clickTab(s->tabStrip(), tab);
-            for (const Pair &pair : pairs())
+            for (const Pair &pair : kPracticePairs)
                 if (pair.page == tab)
                     clickBox(box(s, pair.segment));
             for (QWidget *w : s->findChildren<QWidget *>()) {

@@ -10,21 +10,27 @@
 
 #include <QtTest>
 
+#include <optional>
+
 using testing::click;
 using S = ScreenId;
 
 namespace {
+// The control of that name that the learner sees on a screen: on tabbed
+// screens every page has its own lblExit, and only the one on view counts.
 QWidget *control(Program &p, S on, const char *name)
 {
     Screen *s = p.registry().screen(on);
-    if (!s)
-        return nullptr;
-    // On tabbed screens every page has its own lblExit; use the visible one.
-    const auto all = s->findChildren<QWidget *>(QString::fromLatin1(name));
-    for (QWidget *w : all)
-        if (w->isVisibleTo(s))
-            return w;
-    return all.isEmpty() ? nullptr : all.first();
+    return s ? testing::visibleMember(s, QString::fromLatin1(name)) : nullptr;
+}
+
+// The screen with this object name, if there is one.
+std::optional<S> screenNamed(const QString &name)
+{
+    for (int i = 0; i < kScreenCount; ++i)
+        if (name == QLatin1String(screenName(static_cast<S>(i))))
+            return static_cast<S>(i);
+    return std::nullopt;
 }
 
 QStringList names(const std::vector<S> &ids)
@@ -124,22 +130,21 @@ private slots:
         p.start();
         for (const QString &step : path) {
             const QStringList parts = step.split(u':');
-            S on = S::Main;
-            for (int i = 0; i < kScreenCount; ++i)
-                if (parts[0] == QLatin1String(screenName(static_cast<S>(i))))
-                    on = static_cast<S>(i);
-            QCOMPARE(p.registry().front(), on);
-            QWidget *w = control(p, on, qPrintable(parts[1]));
+            const std::optional<S> on = screenNamed(parts[0]);
+            QVERIFY2(on, qPrintable("no screen " + parts[0]));
+            QCOMPARE(p.registry().front(), *on);
+            QWidget *w = control(p, *on, qPrintable(parts[1]));
             QVERIFY2(w, qPrintable("no control " + step));
             click(w);
             testing::settle();
         }
         QCOMPARE(QString::fromLatin1(screenName(*p.registry().front())), front);
         QCOMPARE(names(p.registry().displayed()), displayed);
-        for (const QString &gone : absent)
-            for (int i = 0; i < kScreenCount; ++i)
-                if (gone == QLatin1String(screenName(static_cast<S>(i))))
-                    QCOMPARE(p.registry().state(static_cast<S>(i)), ScreenState::Absent);
+        for (const QString &gone : absent) {
+            const std::optional<S> id = screenNamed(gone);
+            QVERIFY2(id, qPrintable("no screen " + gone));
+            QCOMPARE(p.registry().state(*id), ScreenState::Absent);
+        }
     }
 
     // A topic label reacts anywhere in its rectangle, including the

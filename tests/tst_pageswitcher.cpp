@@ -14,10 +14,15 @@ namespace {
 class PagedScreen : public TabbedScreen
 {
 public:
+    static constexpr QPoint kBuiltAt{37, 23};
+
     PagedScreen(ScreenRegistry &r, QWidget *parent, int pages, bool codeSelectionReports)
         : TabbedScreen(ScreenId::Topic1, r, parent)
     {
         tabStrip()->setReportsCodeSelection(codeSelectionReports);
+        // A new child already sits at (0, 0); built away from it, only the
+        // load step can bring the screen to the corner.
+        move(kBuiltAt);
         for (int i = 0; i < pages; ++i) {
             addTab(QStringLiteral("Tab %1").arg(i + 1), QStringLiteral("k%1").arg(i + 1));
             // Stored staggered, and listed out of order for one pair.

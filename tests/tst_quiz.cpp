@@ -1,6 +1,7 @@
 // The quiz as a learner meets it: clicking option circles, reading the
 // verdict boxes, switching tabs, leaving and coming back, and the score
 // report that closing the quiz brings up.
+#include "support/answer_sheet.h"
 #include "support/testsupport.h"
 
 #include "screens/quiz.h"
@@ -22,12 +23,11 @@ using S = ScreenId;
 
 namespace {
 
-const QString kRight = QStringLiteral("Correct Answer");
-const QString kWrong = QStringLiteral("Incorrect Answer");
-const QString kRight13 = QStringLiteral("Correct Answer.  x is incremented 'after' its value is added to sum.");
-
-// The correct option of each question, 1 to 13, as the learner should find it.
-constexpr int kKey[13] = {1, 3, 0, 2, 2, 0, 1, 0, 2, 2, 0, 2, 3};
+using testing::answers::kQuizKey;
+using testing::answers::quizReport;
+const QString kRight = testing::answers::rightVerdict(1);
+const QString kWrong = testing::answers::wrongVerdict();
+const QString kRight13 = testing::answers::rightVerdict(13);
 
 QuizScreen *openQuiz(Program &p)
 {
@@ -43,10 +43,7 @@ QRadioButton *option(QuizScreen *quiz, int question, int index)
 // The "<< Back" label of the page on view.
 ui::CaptionLabel *backLabel(Screen *screen)
 {
-    for (auto *l : screen->findChildren<ui::CaptionLabel *>(QStringLiteral("lblExit")))
-        if (l->isVisibleTo(screen))
-            return l;
-    return nullptr;
+    return qobject_cast<ui::CaptionLabel *>(testing::visibleMember(screen, QStringLiteral("lblExit")));
 }
 
 void goToTab(QuizScreen *quiz, int tab)
@@ -210,16 +207,8 @@ private slots:
         const auto labels = quiz->findChildren<ui::CaptionLabel *>();
         QCOMPARE(labels.size(), 13 * 6 + 3);
         for (const ui::CaptionLabel *label : labels) {
-            const QFontMetricsF fm(label->font());
-            const QStringList lines = label->wrappedLines();
-            const QString what = label->objectName() + QLatin1Char(' ') + label->property("index").toString() +
-                                 QLatin1String(": ") + lines.join(u'|');
-            QVERIFY2(lines.size() * fm.height() <= label->height(), qPrintable(what));
-            for (QString line : lines) {
-                while (line.endsWith(u' '))
-                    line.chop(1);
-                QVERIFY2(fm.horizontalAdvance(line) <= label->width(), qPrintable(what));
-            }
+            const QString overflow = testing::textOverflow(label);
+            QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
         }
     }
 
@@ -291,7 +280,7 @@ private slots:
         QTest::addColumn<int>("correct");
         QTest::addColumn<QString>("verdict");
         for (int q = 1; q <= 13; ++q)
-            QTest::addRow("question %d", q) << q << kKey[q - 1] << (q == 13 ? kRight13 : kRight);
+            QTest::addRow("question %d", q) << q << kQuizKey[std::size_t(q - 1)] << (q == 13 ? kRight13 : kRight);
     }
     void answerKey()
     {
@@ -442,31 +431,27 @@ private slots:
     {
         QTest::addColumn<int>("rightFirst");
         QTest::addColumn<QString>("rest"); // "skip", "wrong", "wrong-right"
-        QTest::addColumn<QString>("report");
 
-        QTest::newRow("0, nothing answered")
-            << 0 << "skip" << "You got 0 answer(s) correct out of 13 on your first try.   ";
-        QTest::newRow("0, all wrong then right")
-            << 0 << "wrong-right" << "You got 0 answer(s) correct out of 13 on your first try.   ";
-        QTest::newRow("1") << 1 << "skip" << "You got 1 answer(s) correct out of 13 on your first try.  You can do better. ";
-        QTest::newRow("6") << 6 << "wrong" << "You got 6 answer(s) correct out of 13 on your first try.  You can do better. ";
-        QTest::newRow("7") << 7 << "wrong-right" << "You got 7 answer(s) correct out of 13 on your first try.  Not bad! ";
-        QTest::newRow("10") << 10 << "skip" << "You got 10 answer(s) correct out of 13 on your first try.  Not bad! ";
-        QTest::newRow("11") << 11 << "wrong" << "You got 11 answer(s) correct out of 13 on your first try.  Great job! ";
-        QTest::newRow("12") << 12 << "wrong-right" << "You got 12 answer(s) correct out of 13 on your first try.  Great job! ";
-        QTest::newRow("13") << 13 << "skip" << "You got 13 answer(s) correct out of 13 on your first try.  Great job! ";
+        QTest::newRow("0, nothing answered") << 0 << "skip";
+        QTest::newRow("0, all wrong then right") << 0 << "wrong-right";
+        QTest::newRow("1") << 1 << "skip";
+        QTest::newRow("6") << 6 << "wrong";
+        QTest::newRow("7") << 7 << "wrong-right";
+        QTest::newRow("10") << 10 << "skip";
+        QTest::newRow("11") << 11 << "wrong";
+        QTest::newRow("12") << 12 << "wrong-right";
+        QTest::newRow("13") << 13 << "skip";
     }
     void report()
     {
         QFETCH(int, rightFirst);
         QFETCH(QString, rest);
-        QFETCH(QString, report);
 
         Program p;
         p.start();
         QuizScreen *quiz = openQuiz(p);
         for (int q = 1; q <= 13; ++q) {
-            const int key = kKey[q - 1];
+            const int key = kQuizKey[std::size_t(q - 1)];
             if (q <= rightFirst) {
                 choose(quiz, q, key);
             } else if (rest != QLatin1String("skip")) {
@@ -481,7 +466,7 @@ private slots:
         m_messages->whileShown = [&](const testing::Message &) { frontWhileShown = p.registry().front(); };
         leave(p);
         QCOMPARE(m_messages->messages.size(), std::size_t(1));
-        QCOMPARE(m_messages->messages[0].text, report);
+        QCOMPARE(m_messages->messages[0].text, quizReport(rightFirst));
         QCOMPARE(m_messages->messages[0].title, QStringLiteral("Tavrin"));
         QCOMPARE(frontWhileShown, S::Quiz);
         QCOMPARE(p.registry().front(), S::Main);
@@ -498,8 +483,7 @@ private slots:
         choose(quiz, 5, 0);
         QCOMPARE(quiz->firstTryScore(), 2);
         leave(p);
-        QCOMPARE(m_messages->texts().last(),
-                 QStringLiteral("You got 2 answer(s) correct out of 13 on your first try.  You can do better. "));
+        QCOMPARE(m_messages->texts().last(), quizReport(2));
 
         m_messages->clear();
         quiz = openQuiz(p);
@@ -518,8 +502,7 @@ private slots:
         QCOMPARE(m_messages->texts(), QStringList{kRight});
         QCOMPARE(quiz->attempts()[0], 1);
         leave(p);
-        QCOMPARE(m_messages->texts().last(),
-                 QStringLiteral("You got 1 answer(s) correct out of 13 on your first try.  You can do better. "));
+        QCOMPARE(m_messages->texts().last(), quizReport(1));
     }
 
     // Closing the frame reports only when the quiz is on screen.
@@ -528,8 +511,8 @@ private slots:
         QTest::addColumn<QStringList>("path"); // hub labels / "back" / "answer"
         QTest::addColumn<QStringList>("messages");
 
-        const QString report1 = "You got 1 answer(s) correct out of 13 on your first try.  You can do better. ";
-        const QString report0 = "You got 0 answer(s) correct out of 13 on your first try.   ";
+        const QString report1 = quizReport(1);
+        const QString report0 = quizReport(0);
         QTest::newRow("quiz on screen") << QStringList{"Label9", "answer"} << QStringList{kRight, report1};
         QTest::newRow("quiz on screen, untouched") << QStringList{"Label9"} << QStringList{report0};
         QTest::newRow("quiz left, topic on screen")
@@ -630,7 +613,7 @@ private slots:
         leave(p);
         QVERIFY(seen->found);
         QCOMPARE(seen->title, QStringLiteral("Tavrin"));
-        QCOMPARE(seen->text, QStringLiteral("You got 0 answer(s) correct out of 13 on your first try.   "));
+        QCOMPARE(seen->text, quizReport(0));
         QCOMPARE(seen->icon, QMessageBox::NoIcon);
         QVERIFY(seen->onlyOk);
         QCOMPARE(seen->front, S::Quiz); // the quiz is still displayed behind its report

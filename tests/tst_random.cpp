@@ -8,6 +8,7 @@
 // TAVRIN_SEED picks the seed (otherwise the clock does), TAVRIN_STEPS the
 // number of steps; both are printed, and a failure names the seed and the
 // step, so any run can be repeated exactly.
+#include "support/answer_sheet.h"
 #include "support/testsupport.h"
 
 #include "screens/quiz.h"
@@ -48,43 +49,16 @@ bool isTabbed(S s) { return isTopic(s) || s == S::Quiz || s == S::Pitfalls1 || s
 
 // ------------------------------------------------------------ what is known
 
-// The quiz, as a learner with the answer sheet knows it: the correct option
-// of questions 1 to 13 and the verdicts.
-constexpr std::array<int, 13> kQuizKey = {1, 3, 0, 2, 2, 0, 1, 0, 2, 2, 0, 2, 3};
-const QString kCorrect = QStringLiteral("Correct Answer");
-const QString kCorrect13 = QStringLiteral("Correct Answer.  x is incremented 'after' its value is added to sum.");
-const QString kIncorrect = QStringLiteral("Incorrect Answer");
+// The quiz and the practice pages, as a learner with the answer sheet
+// knows them.
+using testing::answers::kPracticePairs;
+using testing::answers::kQuizKey;
+using testing::answers::quizReport;
 const QString kProgramTitle = QStringLiteral("Tavrin");
 const QString kAnswerTitle = QStringLiteral("Answer");
 
-QString quizReport(int score)
-{
-    const char *verdict = score >= 11 ? "Great job!" : score >= 7 ? "Not bad!" : score >= 1 ? "You can do better." : "";
-    return QStringLiteral("You got %1 answer(s) correct out of 13 on your first try.  ").arg(score) +
-           QLatin1String(verdict) + QLatin1Char(' ');
-}
-
 // How many finding boxes each exercise's answer button brings up.
 constexpr std::array<int, 5> kFindingCount = {1, 1, 5, 2, 2};
-
-// The practice pages: which segment box reveals which answer box.
-struct Pair {
-    int page; // 1-based tab
-    const char *segment;
-    const char *answer;
-    int answerIndex;
-};
-constexpr std::array<Pair, 9> kPairs = {{
-    {1, "Text3", "txt1a", -1},
-    {1, "Text4", "txt2a", -1},
-    {1, "Text5", "txt1", 2},
-    {2, "Text21", "txt22", -1},
-    {2, "Text23", "txt24", -1},
-    {2, "Text25", "txt26", -1},
-    {3, "Text31", "Text32", -1},
-    {3, "Text33", "Text34", -1},
-    {3, "Text35", "Text36", -1},
-}};
 
 int groupIndex(const QWidget *w)
 {
@@ -111,7 +85,7 @@ struct Model {
     std::array<int, 13> chosen{};
     int score = 0;
 
-    std::set<std::size_t> revealed; // into kPairs
+    std::set<std::size_t> revealed; // into kPracticePairs
     bool glossaryFresh = false;     // built by this step: must be at the top
     std::vector<Expected> messages; // expected during this step
 
@@ -257,9 +231,9 @@ struct Model {
         if (option == kQuizKey[n]) {
             if (attempts[n] == 1)
                 ++score;
-            messages.push_back({q == 12 ? kCorrect13 : kCorrect, kProgramTitle});
+            messages.push_back({testing::answers::rightVerdict(q + 1), kProgramTitle});
         } else {
-            messages.push_back({kIncorrect, kProgramTitle});
+            messages.push_back({testing::answers::wrongVerdict(), kProgramTitle});
         }
     }
 };
@@ -526,8 +500,8 @@ private:
             if (box->toPlainText() != before)
                 m_boxError = QStringLiteral("a click changed the text of %1").arg(describe(box));
             if (on == S::Pitfalls2)
-                for (std::size_t i = 0; i < kPairs.size(); ++i)
-                    if (box->objectName() == QLatin1String(kPairs[i].segment))
+                for (std::size_t i = 0; i < kPracticePairs.size(); ++i)
+                    if (box->objectName() == QLatin1String(kPracticePairs[i].segment))
                         m_model.revealed.insert(i);
             break;
         }
@@ -820,8 +794,8 @@ private:
     // Revealed answers stay revealed; no answer shows without its click.
     QString checkRevealed(TabbedScreen *s) const
     {
-        for (std::size_t i = 0; i < kPairs.size(); ++i) {
-            const Pair &p = kPairs[i];
+        for (std::size_t i = 0; i < kPracticePairs.size(); ++i) {
+            const testing::answers::PracticePair &p = kPracticePairs[i];
             auto *answer = ui::member<ui::TextBox>(s, QString::fromLatin1(p.answer), p.answerIndex);
             if (!answer)
                 return QStringLiteral("no answer box %1").arg(QLatin1String(p.answer));

@@ -531,31 +531,12 @@ private slots:
         QVERIFY(!labels.isEmpty());
         for (ui::CaptionLabel *l : labels) {
             const QString what = l->objectName() + u'/' + l->property(ui::kIndexProperty).toString();
-            const QFontMetricsF fm(l->font());
-            const QStringList lines = l->wrappedLines();
-            QVERIFY2(!lines.isEmpty(), qPrintable(what));
+            QVERIFY2(!l->wrappedLines().isEmpty(), qPrintable(what));
             // A caption may be condensed a little to keep to its rectangle
             // in the substitute face, never so much that it reads squashed.
             QVERIFY2(l->font().stretch() == QFont::AnyStretch || l->font().stretch() >= 95, qPrintable(what));
-            QVERIFY2(lines.size() * fm.height() <= l->height(),
-                     qPrintable(QStringLiteral("%1: %2 lines of %3 px in %4 px")
-                                    .arg(what)
-                                    .arg(lines.size())
-                                    .arg(fm.height())
-                                    .arg(l->height())));
-            for (const QString &line : lines) {
-                // Drawn as the label draws it: leading blanks in whole
-                // pixels, then the inked text; trailing blanks hang.
-                qsizetype lead = 0;
-                while (lead < line.size() && line[lead] == u' ')
-                    ++lead;
-                QString ink = line.mid(lead);
-                while (ink.endsWith(u' '))
-                    ink.chop(1);
-                const qreal drawn = lead * std::round(fm.horizontalAdvance(u' ')) + fm.horizontalAdvance(ink);
-                QVERIFY2(drawn <= l->width(),
-                         qPrintable(QStringLiteral("%1: \"%2\" is %3 px in %4 px").arg(what, line).arg(drawn).arg(l->width())));
-            }
+            const QString overflow = testing::textOverflow(l);
+            QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
             QVERIFY2(s->rect().contains(l->geometry()), qPrintable(what));
         }
         // The glossary box shows whole lines at its width: no line is cut off

@@ -2,12 +2,13 @@
 // in its standard place, the desktop entry and the AppStream metainfo pass
 // their validators and agree with each other, and CPack builds a Debian
 // package whose dependencies were computed from the binary.
+#include "support/process.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -17,27 +18,8 @@ namespace {
 
 const QString kAppId = QStringLiteral("org.tavrin.Tavrin");
 
-struct Run {
-    int exitCode = -1;
-    QString output; // stdout and stderr together
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted()) {
-        r.output = p.errorString();
-        return r;
-    }
-    p.waitForFinished(-1);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.output = QString::fromLocal8Bit(p.readAll());
-    return r;
-}
+using testing::Run;
+using testing::run;
 
 // The build configuration to install or package, for the tools that need
 // it named (an empty build type names none).

@@ -4,9 +4,9 @@
 // that agree with it; and the Windows side of the platform layer, compiled
 // against MinGW's own headers and still making the four real calls.
 #include "shell/program.h"
+#include "support/process.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -23,26 +23,8 @@ const QString kNm = QStringLiteral("i686-w64-mingw32-nm");
 
 constexpr quint16 kRtIcon = 3, kRtGroupIcon = 14, kRtVersion = 16;
 
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted()) {
-        r.output = p.errorString();
-        return r;
-    }
-    p.waitForFinished(-1);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.output = QString::fromLocal8Bit(p.readAll());
-    return r;
-}
+using testing::Run;
+using testing::run;
 
 QString tool(const QString &name)
 {

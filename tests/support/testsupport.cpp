@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -32,12 +33,29 @@ QStringList MessageRecorder::texts() const
 
 QWidget *visibleMember(QWidget *root, const QString &name, int index)
 {
-    for (QWidget *w : root->findChildren<QWidget *>(name)) {
-        const QVariant v = w->property(ui::kIndexProperty);
-        if ((index < 0 || (v.isValid() && v.toInt() == index)) && w->isVisibleTo(root))
-            return w;
+    return ui::findMember(root, name, index < 0 ? ui::kAnyIndex : index,
+                          [root](const QWidget *w) { return w->isVisibleTo(root); });
+}
+
+QString textOverflow(const ui::CaptionLabel *label)
+{
+    // The label's own wrapped lines, measured as it draws them.
+    const QFontMetricsF fm(label->font());
+    const QStringList lines = label->wrappedLines();
+    const QString what = label->objectName() + u'/' + label->property(ui::kIndexProperty).toString();
+    if (lines.size() * fm.height() > label->height())
+        return QStringLiteral("%1: %2 lines of %3 px in %4 px: %5")
+            .arg(what)
+            .arg(lines.size())
+            .arg(fm.height())
+            .arg(label->height())
+            .arg(lines.join(u'|'));
+    for (const QString &line : lines) {
+        const qreal drawn = ui::CaptionLabel::lineWidth(line, fm);
+        if (drawn > label->width())
+            return QStringLiteral("%1: \"%2\" is %3 px in %4 px").arg(what, line).arg(drawn).arg(label->width());
     }
-    return nullptr;
+    return {};
 }
 
 void click(QWidget *w, QPoint at)

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for driving Tavrin's real widgets the way a learner does.
+#include "shell/caption_label.h"
 #include "shell/controls.h"
 #include "shell/messages.h"
 
@@ -40,6 +41,11 @@ private:
 // that is visible within `root`: on tabbed screens, the one on the page
 // a learner sees.
 QWidget *visibleMember(QWidget *root, const QString &name, int index = -1);
+
+// Empty when the label's text shows in full: its wrapped lines, measured
+// as the label draws them, within its height and each within its width.
+// Otherwise what spills over, naming the label.
+QString textOverflow(const ui::CaptionLabel *label);
 
 // A left click released inside the widget (at its centre by default).
 void click(QWidget *w, QPoint at = QPoint(-1, -1));
