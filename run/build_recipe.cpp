@@ -235,12 +235,12 @@ QByteArray compilerIdentity(const Compiler &compiler)
     return identity;
 }
 
-BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder)
+BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder,
+                         const QString &cache)
     : m_compiler(compiler)
     , m_traits(inspectListing(source))
     , m_workFolder(workFolder)
 {
-    const QString cache = buildCacheFolder();
     if (m_traits.usesCompatLayer()) {
         m_layerFolder = cache.isEmpty() ? QString()
                                         : QDir(cache).filePath(QStringLiteral("compat-") + layerDigest());
@@ -271,7 +271,11 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
             return;
         }
     }
-    m_preludePath = QDir(workFolder).filePath(QStringLiteral("prelude.h"));
+    // Named after its content: listings that share the work folder each
+    // get their own.
+    m_preludePath = QDir(workFolder).filePath(
+        QStringLiteral("prelude-%1.h")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(prelude, QCryptographicHash::Sha1).toHex().left(12))));
     writeIfChanged(m_preludePath, prelude);
 }
 

@@ -51,8 +51,11 @@ class BuildRecipe
 {
 public:
     // `workFolder` is the run's private scratch folder; it takes what the
-    // cache folder cannot.
-    BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder);
+    // cache folder cannot. Without a cache folder nothing is precompiled,
+    // and the layer and prelude are written to the work folder, which
+    // several listings may share.
+    BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder,
+                const QString &cacheFolder = buildCacheFolder());
 
     const Compiler &compiler() const { return m_compiler; }
     const ListingTraits &traits() const { return m_traits; }
