@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tavrin's benchmarks against the floor of any Qt Widgets program.
 #
-#   bench/run.sh [-n RUNS] [--xvfb] [--instructions] [--no-build]
+#   bench/run.sh [-n RUNS] [--xvfb] [--instructions] [--no-build] [--listing-rounds N]
 #
 # Builds the benchmark programs (RelWithDebInfo, in build-bench/), then runs
 # the floor, Tavrin's start-up and the tour as whole processes RUNS times
@@ -21,6 +21,10 @@
 # instructions it executed are compared: a figure that does not depend on
 # the machine's load at all (it leaves out waiting for the disk and the
 # kernel's work, so it is a check on the timings, not a replacement).
+#
+# Last, tavrin-bench-run times running a listing (Run to its first output,
+# with a cold and a warm cache) against a plain `g++ <file> && ./a.out`,
+# N rounds (default 5; 0 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,13 +32,15 @@ runs=15
 xvfb=0
 instructions=0
 build=1
+listing_rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) runs=$2; shift 2 ;;
     --xvfb) xvfb=1; shift ;;
     --instructions) instructions=1; shift ;;
     --no-build) build=0; shift ;;
-    *) echo "usage: $0 [-n RUNS] [--xvfb] [--instructions] [--no-build]" >&2; exit 2 ;;
+    --listing-rounds) listing_rounds=$2; shift 2 ;;
+    *) echo "usage: $0 [-n RUNS] [--xvfb] [--instructions] [--no-build] [--listing-rounds N]" >&2; exit 2 ;;
   esac
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "RUNS must be a positive number" >&2; exit 2; }
@@ -43,7 +49,8 @@ dir=build-bench
 if [ "$build" = 1 ]; then
   packaging/install-deps.sh
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir" -j2 --target tavrin-bench-measure tavrin-bench-floor tavrin-bench-startup tavrin-bench-tour >/dev/null
+  cmake --build "$dir" -j2 --target tavrin-bench-measure tavrin-bench-floor tavrin-bench-startup tavrin-bench-tour \
+    tavrin-bench-run >/dev/null
 fi
 bin=$dir/bench
 tmp=$(mktemp -d)
@@ -197,4 +204,10 @@ if [ "$xvfb" = 1 ]; then
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   fi
   QT_QPA_PLATFORM=xcb bench "X server $DISPLAY"
+fi
+
+if [ "$listing_rounds" -gt 0 ] 2>/dev/null; then
+  echo
+  echo "== Running a listing: Run to the first output, against g++ <file> && ./a.out"
+  "$bin/tavrin-bench-run" -n "$listing_rounds"
 fi

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace run {
 
 struct Compiler;
@@ -27,7 +29,9 @@ public:
     static constexpr qint64 kOutputLimit = 1000000;
 
     explicit RunSession(QObject *parent = nullptr);
-    // Ends every process this session started and removes its scratch folder.
+    // Ends every process this session started and removes its scratch
+    // folder, without reporting. From inside one of its own signals, use
+    // deleteLater().
     ~RunSession() override;
 
     // Compiles `source` and, when that succeeds, runs the program in the
@@ -43,6 +47,13 @@ public:
     bool isActive() const;  // compiling or running
     bool isRunning() const; // the program runs and takes input
 
+    // The current run's private scratch folder (the program's working
+    // folder); empty when no run is active.
+    QString scratchFolder() const;
+    // A precompiled header for the next runs is being built in the
+    // background (it is ended with the session).
+    bool isPrecompiling() const;
+
 signals:
     // `listingLine` is the line of the listing box a compiler message
     // names (1-based), or 0.
@@ -51,6 +62,10 @@ signals:
     void programStarted();
     // The run is over; the Status line has been reported just before.
     void finished();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace run

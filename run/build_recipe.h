@@ -1,0 +1,109 @@
+#pragma once
+// How a listing becomes a program: the one recipe that Tavrin's runs and
+// the sample checks share. Free of widgets and of processes: it inspects
+// the text, writes the compatibility layer and a prelude header out, and
+// says which arguments to hand to the compiler.
+//
+// Pre-standard code (`void main()`, <iostream.h>, <fstream.h>) compiles as
+// written through the compatibility layer in run/compat, which is built
+// into the program: its old headers go on the include path, and only a
+// listing that really declares `void main()` gets the header that renames
+// it behind a real `int main`. Everything is force-included, so no line of
+// the listing moves. Standard code compiles unchanged.
+//
+// The library headers a listing includes before its first line of code go
+// into a prelude header that is force-included first; once per compiler
+// identity, flags and set of headers it is precompiled into the user's
+// cache folder. A missing, stale or broken precompiled header only costs
+// time: the compiler then reads the prelude as plain text.
+#include "compiler.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace run {
+
+// What the build needs to know about a listing's text.
+struct ListingTraits {
+    bool voidMain = false;      // declares `void main()` (or `void main(void)`)
+    bool legacyHeaders = false; // includes <iostream.h> or <fstream.h>
+    QStringList leadingHeaders; // library headers included before any code, in order
+
+    bool usesCompatLayer() const { return voidMain || legacyHeaders; }
+};
+ListingTraits inspectListing(const QString &source);
+
+// Writes the compatibility layer's files into `folder` (made if missing).
+// Files already there with the same content are left untouched: a
+// precompiled header remembers the time stamps of what it read.
+bool writeCompatLayer(const QString &folder);
+
+// The folder for precompiled headers and the written-out layer, below
+// QStandardPaths::CacheLocation; empty when it cannot be made.
+QString buildCacheFolder();
+
+// The compiler's identity as far as precompiled headers care: its path and
+// what it says about its version. Asked once per program run and compiler.
+QByteArray compilerIdentity(const Compiler &compiler);
+
+class BuildRecipe
+{
+public:
+    // `workFolder` is the run's private scratch folder; it takes what the
+    // cache folder cannot. Without a cache folder nothing is precompiled,
+    // and the layer and prelude are written to the work folder, which
+    // several listings may share.
+    BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder,
+                const QString &cacheFolder = buildCacheFolder());
+
+    const Compiler &compiler() const { return m_compiler; }
+    const ListingTraits &traits() const { return m_traits; }
+
+    // The name of the executable to build in the work folder.
+    QString executableName() const;
+    // Compiler arguments that compile and link `sourceFile` into `executable`.
+    QStringList compileArguments(const QString &sourceFile, const QString &executable) const;
+    // Folders of the layer and the prelude: the compiler may name files in
+    // them, and the transcript names those files without their folder.
+    QStringList supportFolders() const;
+    // One line of the compiler's messages as the learner is shown it: the
+    // source file called `name`, no folder of the build named (files of
+    // the layer by their bare names), the renamed entry point of a
+    // `void main()` listing called main again. `listingLine` receives the
+    // line of the listing the message names, or 0.
+    QString presentMessage(const QString &message, const QString &sourceFile, const QString &name,
+                           int *listingLine) const;
+
+    // Precompiled header of the prelude.
+    bool canPrecompile() const;             // this compiler, a prelude and a cache folder
+    bool hasPrecompiledHeader() const;      // the cache holds it
+    QString precompiledHeaderPath() const;  // where it is or goes
+    // Arguments that precompile the prelude into `output`; build into a
+    // temporary name beside precompiledHeaderPath() and rename it there.
+    QStringList precompileArguments(const QString &output) const;
+    // Takes a freshly built file into the cache (atomically) and prunes old
+    // entries; false when it could not.
+    bool adoptPrecompiledHeader(const QString &builtFile) const;
+    // Removes a precompiled header the compiler could not read.
+    void discardPrecompiledHeader() const;
+    // Precompiles the prelude now, waiting for it: for the sample checks
+    // and the benchmark. The program itself builds it in the background.
+    bool precompileNow(int timeoutMs = 120000) const;
+
+    // True when the compiler's messages say the precompiled header itself
+    // was unusable (then the build is tried again without it).
+    static bool mentionsPrecompiledHeader(const QString &messages);
+
+private:
+    QStringList commonArguments() const;
+
+    Compiler m_compiler;
+    ListingTraits m_traits;
+    QString m_workFolder;
+    QString m_layerFolder;   // where the compatibility layer was written
+    QString m_preludePath;   // empty when the listing includes no library header
+    QString m_cacheEntry;    // folder of this prelude's precompiled header; empty without one
+};
+
+} // namespace run

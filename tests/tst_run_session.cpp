@@ -1,0 +1,506 @@
+// The life of one run of a listing, with the system's g++: the transcript
+// a learner would read, the status that ends it, and what is left behind
+// (nothing) when a run ends, is stopped or is dropped half-way. Every case
+// compiles and runs for real; the temporary and the cache folder point
+// into a private folder so that leftovers can be seen.
+#include "content/exercises.h"
+#include "content/topics.h"
+#include "run/build_recipe.h"
+#include "run/compiler.h"
+#include "run/run_session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using run::LineKind;
+
+namespace {
+
+constexpr int kRunTimeout = 180000; // the machine may be busy compiling other things
+
+struct Entry {
+    LineKind kind;
+    QString text;
+    int listingLine;
+};
+
+// Everything a session reports, in order.
+class Transcript : public QObject
+{
+public:
+    explicit Transcript(run::RunSession &session)
+    {
+        connect(&session, &run::RunSession::line, this,
+                [this](LineKind kind, const QString &text, int at) { entries.push_back({kind, text, at}); });
+    }
+
+    QStringList texts(LineKind kind) const
+    {
+        QStringList out;
+        for (const Entry &e : entries)
+            if (e.kind == kind)
+                out << e.text;
+        return out;
+    }
+    QString output() const { return texts(LineKind::Output).join(QString()); }
+    QString status() const
+    {
+        const QStringList s = texts(LineKind::Status);
+        return s.size() == 1 ? s.front() : QStringLiteral("<%1 status lines>").arg(s.size());
+    }
+    QString all() const
+    {
+        QString out;
+        for (const Entry &e : entries)
+            out += QStringLiteral("[%1:%2] %3\n").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
+        return out;
+    }
+
+    std::vector<Entry> entries;
+};
+
+// g++ or clang++ from the PATH; empty program when it is not installed.
+run::Compiler compilerNamed(const QString &name)
+{
+    return {QStandardPaths::findExecutable(name), name,
+            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
+}
+
+QString exerciseListing(int n)
+{
+    return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
+}
+
+// Processes of this user working in `folder` or below: the compiler and
+// the program both have the scratch folder as their working folder.
+QStringList processesIn(const QString &folder)
+{
+    QStringList found;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool number = false;
+        it.fileName().toInt(&number);
+        if (!number)
+            continue;
+        const QString cwd = QFileInfo(it.filePath() + QStringLiteral("/cwd")).symLinkTarget();
+        if (!cwd.isEmpty() && (cwd == root || cwd.startsWith(root + u'/')))
+            found << it.fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+class RunSessionTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_temp, m_cache;
+    run::Compiler m_gxx;
+
+    // Runs `source` to its end, sending `input` line by line once it starts.
+    void runToEnd(run::RunSession &session, const QString &source, const QString &name,
+                  const QStringList &input = {}, std::optional<run::Compiler> compiler = {})
+    {
+        QSignalSpy finished(&session, &run::RunSession::finished);
+        QMetaObject::Connection feed = connect(&session, &run::RunSession::programStarted, &session, [&] {
+            for (const QString &l : input)
+                session.sendLine(l);
+        });
+        session.start(source, name, compiler.value_or(m_gxx));
+        QVERIFY(finished.size() == 1 || finished.wait(kRunTimeout));
+        disconnect(feed);
+        QVERIFY(!session.isActive());
+    }
+
+    // Nothing of any run is left: no process, no scratch folder.
+    void verifyNothingLeft()
+    {
+        QTRY_VERIFY2(processesIn(m_temp).isEmpty(), qPrintable(processesIn(m_temp).join(u' ')));
+        QCOMPARE(QDir(m_temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_temp = m_root.filePath(QStringLiteral("tmp"));
+        m_cache = m_root.filePath(QStringLiteral("cache"));
+        QVERIFY(QDir().mkpath(m_temp));
+        qputenv("TMPDIR", m_temp.toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", m_cache.toLocal8Bit());
+        QCOMPARE(QDir::tempPath(), m_temp);
+
+        m_gxx = compilerNamed(QStringLiteral("g++"));
+        if (m_gxx.program.isEmpty())
+            QSKIP("no g++ on the PATH");
+    }
+
+    void cleanup() { verifyNothingLeft(); }
+
+    // The PATH is searched at first use: g++ before clang++, and the answer
+    // is kept until the search is forgotten.
+    void compilerSearch_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("found"); // empty: none
+
+        QTest::newRow("both") << QStringList{"clang++", "g++"} << QStringLiteral("g++");
+        QTest::newRow("clang++ only") << QStringList{"clang++"} << QStringLiteral("clang++");
+        QTest::newRow("none") << QStringList{"gcc", "c++-not"} << QString();
+    }
+
+    void compilerSearch()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, found);
+
+        QTemporaryDir bin;
+        for (const QString &name : installed) {
+            QFile f(bin.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            run::forgetCompilerSearch();
+        });
+        qputenv("PATH", bin.path().toLocal8Bit());
+        run::forgetCompilerSearch();
+
+        const std::optional<run::Compiler> c = run::findCompiler();
+        QCOMPARE(c.has_value(), !found.isEmpty());
+        if (c) {
+            QCOMPARE(c->displayName, found);
+            QCOMPARE(c->program, bin.filePath(found));
+            QCOMPARE(c->family, found == QLatin1String("g++") ? run::Compiler::Family::Gnu
+                                                              : run::Compiler::Family::Clang);
+        }
+        // Kept until forgotten, whatever the PATH says now.
+        qputenv("PATH", path);
+        QCOMPARE(run::findCompiler().has_value(), c.has_value());
+    }
+
+    // A topic listing, pre-standard as stored, with a learner's input.
+    void topicListingWithInput()
+    {
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, listingText("integers/integers1.cpp"), QStringLiteral("Integers 1"),
+                 {QStringLiteral("3"), QStringLiteral("y"), QStringLiteral("4"), QStringLiteral("n")});
+
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QCOMPARE(t.entries.front().kind, LineKind::Header);
+        QVERIFY2(t.entries.front().text.contains(QLatin1String("Integers 1"))
+                     && t.entries.front().text.contains(QLatin1String("g++"))
+                     && t.entries.front().text.contains(QLatin1String("compatibility layer")),
+                 qPrintable(t.entries.front().text));
+        QCOMPARE(t.texts(LineKind::Message), QStringList());
+        QCOMPARE(t.texts(LineKind::Echo), (QStringList{"3", "y", "4", "n"}));
+        QCOMPARE(t.output(), QStringLiteral("Enter a number\nContinue? (y/n)\nEnter a number\nContinue? (y/n)\n\n"
+                                            "The sum of all numbers entered is 7\n"));
+        QCOMPARE(t.entries.back().kind, LineKind::Status);
+    }
+
+    // How a program ends, and which code takes the compatibility layer.
+    void endings_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("layer");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("status");
+
+        QTest::newRow("void main, bare return")
+            << "#include <iostream.h>\nvoid main()\n{\n\tcout << \"hi\" << endl;\n\treturn;\n\tcout << \"not\";\n}\n"
+            << true << "hi\n" << "Program finished with exit code 0.";
+        QTest::newRow("void main with standard headers")
+            << "#include <iostream>\n#include <string>\nusing namespace std;\nvoid main(void)\n{\n\tstring s = \"ok\";\n"
+               "\tcout << s;\n}\n"
+            << true << "ok" << "Program finished with exit code 0.";
+        // Standard code compiles unchanged, even when a comment speaks of
+        // the old form.
+        QTest::newRow("standard, exit code")
+            << "#include <iostream>\n// was: void main()\nint main()\n{\n\tstd::cout << \"x\";\n\treturn 3;\n}\n"
+            << false << "x" << "Program finished with exit code 3.";
+        QTest::newRow("no include at all") << "int main() { return 0; }\n" << false << ""
+                                           << "Program finished with exit code 0.";
+        QTest::newRow("segmentation fault")
+            << "#include <iostream>\nint main()\n{\n\tstd::cout << \"before\" << std::endl;\n"
+               "\tvolatile int *p = nullptr;\n\t*p = 1;\n}\n"
+            << false << "before\n" << "Program ended by signal 11 (SIGSEGV).";
+        QTest::newRow("abort") << "#include <cstdlib>\nint main() { std::abort(); }\n" << false << ""
+                               << "Program ended by signal 6 (SIGABRT).";
+        // What the program started ends with it (cleanup() looks).
+        QTest::newRow("child left behind")
+            << "#include <unistd.h>\nint main()\n{\n\tif (fork() == 0)\n\t\tfor (;;) {}\n\treturn 0;\n}\n" << false
+            << "" << "Program finished with exit code 0.";
+    }
+
+    void endings()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, layer);
+        QFETCH(QString, output);
+        QFETCH(QString, status);
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, source, QStringLiteral("Test"));
+        QCOMPARE(t.status(), status);
+        QCOMPARE(t.output(), output);
+        QCOMPARE(t.entries.front().text.contains(QLatin1String("compatibility layer")), layer);
+    }
+
+    // Compiler messages name the listing and the box's line, and no folder
+    // of the build.
+    void compileErrors_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first"); // the first error line starts so
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("also"); // another line of the messages starts so, if not empty
+        QTest::addColumn<QString>("compiler");
+
+        // Statements at file scope, line 6 of the box.
+        QTest::newRow("exercise 2") << exerciseListing(2) << QStringLiteral("Exercise 2")
+                                    << QStringLiteral("Exercise 2:6:2: error: ") << 6 << QString() << "g++";
+        QTest::newRow("exercise 2, clang++") << exerciseListing(2) << QStringLiteral("Exercise 2")
+                                             << QStringLiteral("Exercise 2:6:2: error: ") << 6 << QString()
+                                             << "clang++";
+        // A learner's edit of a pre-standard listing: the semicolon after
+        // line 12's statement removed. Its function is called main.
+        QString edited = listingText("iterations/while1.cpp");
+        edited.replace(QStringLiteral("<< endl;"), QStringLiteral("<< endl"));
+        QTest::newRow("edited While 1") << edited << QStringLiteral("While 1") << QStringLiteral("While 1:12:")
+                                        << 12 << QStringLiteral("While 1: In function 'void main()'") << "g++";
+        // A note pointing into the layer names its file without a folder.
+        QTest::newRow("note in the layer") << "void main()\n{\n\tmain(5);\n}\n" << QStringLiteral("Old")
+                                           << QStringLiteral("Old:3:") << 3 << QStringLiteral("void_main.h:")
+                                           << "g++";
+    }
+
+    void compileErrors()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(int, line);
+        QFETCH(QString, also);
+        QFETCH(QString, compiler);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, source, name, {}, c);
+        QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+
+        QStringList messages = t.texts(LineKind::Message);
+        // g++ quotes names with typographic quotes in a UTF-8 locale.
+        for (QString &m : messages)
+            m.replace(QChar(0x2018), u'\'').replace(QChar(0x2019), u'\'');
+        const auto error = std::find_if(t.entries.begin(), t.entries.end(), [](const Entry &e) {
+            return e.kind == LineKind::Message && e.text.contains(QLatin1String("error"));
+        });
+        QVERIFY2(error != t.entries.end(), qPrintable(t.all()));
+        QVERIFY2(error->text.startsWith(first), qPrintable(t.all()));
+        QCOMPARE(error->listingLine, line);
+        if (!also.isEmpty())
+            QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.startsWith(also); }),
+                     qPrintable(t.all()));
+        for (const Entry &e : t.entries) {
+            QVERIFY2(!e.text.contains(m_root.path()), qPrintable(e.text));
+            QVERIFY2(!e.text.contains(QLatin1String("tavrin_legacy_main")), qPrintable(e.text));
+        }
+    }
+
+    // A compiler that has gone since it was found fails the compilation,
+    // not Tavrin.
+    void compilerGone()
+    {
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, listingText("iterations/while1.cpp"), QStringLiteral("While 1"), {},
+                 run::Compiler{m_root.filePath(QStringLiteral("gone/g++")), QStringLiteral("g++"),
+                               run::Compiler::Family::Gnu});
+        QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+        QCOMPARE(t.texts(LineKind::Message).size(), 1);
+    }
+
+    // Stop ends a program that spins without output, at once, with
+    // everything it started.
+    void stopEndsSpinningProgram_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("input");
+        // Exercise 1 loops for ever once the age is guessed.
+        QTest::newRow("exercise 1") << exerciseListing(1) << QStringList{"Ann", "30", "16"};
+        QTest::newRow("with a child")
+            << "#include <iostream>\n#include <unistd.h>\nint main()\n{\n\tfork();\n"
+               "\tstd::cout << \"Enter your guess\" << std::endl;\n\tfor (;;) {}\n}\n"
+            << QStringList();
+    }
+
+    void stopEndsSpinningProgram()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, input);
+        run::RunSession session;
+        Transcript t(session);
+        QSignalSpy started(&session, &run::RunSession::programStarted);
+        QSignalSpy finished(&session, &run::RunSession::finished);
+        session.start(source, QStringLiteral("Spin"), m_gxx);
+        QVERIFY(started.wait(kRunTimeout));
+        for (const QString &line : input)
+            session.sendLine(line);
+        QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("Enter your guess")), 20000);
+        const QString scratch = session.scratchFolder();
+        QTRY_COMPARE_WITH_TIMEOUT(processesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
+        QVERIFY(session.isRunning());
+
+        session.stop();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!session.isActive());
+        QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+        QVERIFY(!QFileInfo::exists(scratch));
+    }
+
+    // A flood stops at the limit while the event loop keeps turning, also
+    // when it is one endless line.
+    void floodStopsAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("one endless line") << "#include <iostream.h>\nvoid main()\n{\n\tfor (;;)\n\t\tcout << \"x\";\n}\n";
+        QTest::newRow("endless lines")
+            << "#include <iostream>\nint main()\n{\n\tfor (;;)\n\t\tstd::cout << \"line\" << std::endl;\n}\n";
+    }
+
+    void floodStopsAtTheLimit()
+    {
+        QFETCH(QString, source);
+        run::RunSession session;
+        Transcript t(session);
+        int ticks = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        connect(&session, &run::RunSession::programStarted, &heartbeat, [&] {
+            ticks = 0;
+            heartbeat.start();
+        });
+        connect(&session, &run::RunSession::finished, &heartbeat, &QTimer::stop);
+
+        runToEnd(session, source, QStringLiteral("Flood"));
+        QCOMPARE(t.status(), QStringLiteral("Program stopped: too much output."));
+        QCOMPARE(qint64(t.output().size()), run::RunSession::kOutputLimit);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        for (const Entry &e : t.entries)
+            QVERIFY(e.kind != LineKind::Output || e.text.size() <= 64 * 1024);
+    }
+
+    // Dropping or stopping a session half-way ends its processes and
+    // removes its scratch folder.
+    void endedMidway_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("destroyed"); // else stopped
+        QTest::newRow("destroyed mid-compile") << false << true;
+        QTest::newRow("destroyed mid-run") << true << true;
+        QTest::newRow("stopped mid-compile") << false << false;
+    }
+
+    void endedMidway()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, destroyed);
+        auto session = std::make_unique<run::RunSession>();
+        Transcript t(*session);
+        QSignalSpy started(session.get(), &run::RunSession::programStarted);
+        session->start(listingText("integers/integers1.cpp"), QStringLiteral("Integers 1"), m_gxx);
+        const QString scratch = session->scratchFolder();
+        QVERIFY(QFileInfo::exists(scratch));
+        if (running)
+            QVERIFY(started.wait(kRunTimeout)); // and waits for its input
+        QTRY_VERIFY_WITH_TIMEOUT(!processesIn(scratch).isEmpty(), 20000);
+        QVERIFY(session->isActive());
+        QCOMPARE(session->isRunning(), running);
+
+        if (destroyed) {
+            session.reset();
+        } else {
+            session->stop();
+            QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+            QCOMPARE(started.size(), 0);
+        }
+        QVERIFY(!QFileInfo::exists(scratch));
+        verifyNothingLeft();
+    }
+
+    // A precompiled header the compiler cannot read only costs time.
+    void brokenCacheStillRuns_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<bool>("truncated"); // else replaced by rubbish
+        QTest::newRow("g++, truncated") << QStringLiteral("g++") << true;
+        QTest::newRow("g++, rubbish") << QStringLiteral("g++") << false;
+        QTest::newRow("clang++, truncated") << QStringLiteral("clang++") << true;
+    }
+
+    void brokenCacheStillRuns()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(bool, truncated);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        const QString pattern = compiler == QLatin1String("g++") ? QStringLiteral("*.gch") : QStringLiteral("*.pch");
+        const QString source = listingText("iterations/while2.cpp");
+        QString expected;
+        {
+            run::RunSession first;
+            Transcript t(first);
+            runToEnd(first, source, QStringLiteral("While 2"), {}, c);
+            QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+            expected = t.output();
+            QTRY_VERIFY_WITH_TIMEOUT(!first.isPrecompiling(), kRunTimeout);
+        }
+        QStringList headers;
+        QDirIterator it(m_cache, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            headers << it.next();
+        QVERIFY2(!headers.isEmpty(), "no precompiled header was made");
+        for (const QString &path : headers) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (truncated) {
+                QVERIFY(f.resize(4096));
+            } else {
+                f.resize(0);
+                f.write(QByteArray(100000, 'r'));
+            }
+        }
+
+        run::RunSession again;
+        Transcript t(again);
+        runToEnd(again, source, QStringLiteral("While 2"), {}, c);
+        QCOMPARE(t.texts(LineKind::Message), QStringList());
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QCOMPARE(t.output(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isPrecompiling(), kRunTimeout);
+    }
+};
+
+QTEST_GUILESS_MAIN(RunSessionTest)
+#include "tst_run_session.moc"
