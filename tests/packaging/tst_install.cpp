@@ -257,6 +257,9 @@ private slots:
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1 \\(>= ").arg(QLatin1String(lib)))),
                      qPrintable(QStringLiteral("%1 not in: %2").arg(lib, depends)));
         QVERIFY2(depends.split(QStringLiteral(", ")).contains(QStringLiteral("fonts-liberation")), qPrintable(depends));
+        // Running a listing wants a compiler, but Tavrin starts without one.
+        QCOMPARE(field("Recommends"), QStringLiteral("g++"));
+        QVERIFY(!depends.contains(QLatin1String("g++")));
 
         QStringList files;
         const Run listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});

@@ -1,13 +1,19 @@
 // Every sample listing a learner can copy out of Tavrin is checked here:
-// its format on the page, and that it compiles and does what its tab says.
+// its format on the page, and that it compiles and does what its tab says,
+// built four ways: as shown through the compatibility layer, and in the
+// standard form "Copy as Standard C++" gives with no layer at all, each
+// with g++ and with clang++. All four builds must print the same.
 #include "legacy_compiler.h"
 #include "sample_case.h"
+#include "standard_compiler.h"
 
 #include "conditions_misc.inc"
 #include "integers_arrays.inc"
 #include "iterations_strings.inc"
+#include "warnings.inc"
 
 #include "content/topics.h"
+#include "run/standard_form.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +21,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -38,30 +50,148 @@ std::vector<SampleRun> allRuns()
 // The bytes the program shows for a listing.
 QByteArray shownBytes(const std::string &path) { return listingText(path.c_str()).toLatin1(); }
 
+// The four ways every listing is built.
+struct Build {
+    const char *label;
+    const char *compiler; // "g++" or "clang++"
+    bool standard;        // the standard form, no compatibility layer
+};
+constexpr std::array<Build, 4> kBuilds = {{
+    {"g++, as shown", "g++", false},
+    {"clang++, as shown", "clang++", false},
+    {"g++, standard form", "g++", true},
+    {"clang++, standard form", "clang++", true},
+}};
+
+struct Built {
+    bool ok = false;
+    QString output; // the compiler's messages
+    QString binary; // the executable, when ok
+};
+
+// What a finished run left behind: its standard output and the files it
+// was expected to write.
+struct RunTrace {
+    std::string out;
+    std::map<std::string, std::string> files;
+};
+
 } // namespace
 
 class SampleListings : public QObject
 {
     Q_OBJECT
 
-    LegacyCompiler m_compiler;
-    QHash<QString, QString> m_binaries; // listing -> executable
+    // The compilers keep their scratch folders, and so the executables,
+    // for as long as the test runs. Index 0 is g++, 1 clang++.
+    std::array<std::unique_ptr<LegacyCompiler>, 2> m_legacy;
+    std::array<std::unique_ptr<StandardCompiler>, 2> m_standard;
+    // Per build (index into kBuilds), per listing path.
+    std::array<QHash<QString, Built>, kBuilds.size()> m_built;
 
-    QString compile(const std::string &listing)
+    // Runs the build's executable on the scripted run in a scratch folder
+    // of its own and checks what it prints and writes.
+    void runOnce(const SampleRun &run, const QString &exe, const QString &label, RunTrace &trace)
     {
-        const QString key = QString::fromStdString(listing);
-        if (m_binaries.contains(key))
-            return m_binaries.value(key);
-        const LegacyCompiler::Result r = m_compiler.compile(shownBytes(listing), QString(key).replace(u'/', u'_'));
-        if (!r.output.isEmpty())
-            qInfo().noquote() << key << "compiler says:\n" << r.output;
-        if (r.ok)
-            m_binaries.insert(key, r.binary);
-        return r.binary;
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        for (const auto &[name, content] : run.filesBefore) {
+            QFile f(scratch.filePath(QString::fromStdString(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.data(), qint64(content.size()));
+        }
+        QProcess p;
+        p.setWorkingDirectory(scratch.path());
+        p.start(exe, {});
+        QVERIFY2(p.waitForStarted(), qPrintable(label));
+        p.write(run.input.data(), qint64(run.input.size()));
+        p.closeWriteChannel();
+        QVERIFY2(p.waitForFinished(20000), qPrintable(label + ": the sample did not finish"));
+        trace.out = p.readAllStandardOutput().toStdString();
+        const std::string &out = trace.out;
+
+        std::size_t at = 0;
+        for (const std::string &frag : run.expect) {
+            const std::size_t found = out.find(frag, at);
+            QVERIFY2(found != std::string::npos,
+                     qPrintable(QStringLiteral("%1: missing (in order): [%2]\noutput:\n%3")
+                                    .arg(label, QString::fromStdString(frag), QString::fromStdString(out))));
+            at = found + frag.size();
+        }
+        for (const std::string &frag : run.absent)
+            QVERIFY2(out.find(frag) == std::string::npos,
+                     qPrintable(QStringLiteral("%1: unexpected: [%2]").arg(label, QString::fromStdString(frag))));
+
+        for (const auto &[name, frags] : run.filesAfter) {
+            QFile f(scratch.filePath(QString::fromStdString(name)));
+            QVERIFY2(f.open(QIODevice::ReadOnly),
+                     qPrintable(label + QStringLiteral(": no file ") + QString::fromStdString(name)));
+            const std::string text = f.readAll().toStdString();
+            trace.files[name] = text;
+            std::size_t pos = 0;
+            for (const std::string &frag : frags) {
+                const std::size_t found = text.find(frag, pos);
+                QVERIFY2(found != std::string::npos,
+                         qPrintable(QStringLiteral("%1: %2 lacks [%3]")
+                                        .arg(label, QString::fromStdString(name), QString::fromStdString(frag))));
+                pos = found + frag.size();
+            }
+        }
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_compiler.prepare()); }
+    // Builds every listing the four ways up front, a few compilers at a
+    // time; the tests below look at the results.
+    void initTestCase()
+    {
+        const QString gxx = samples::findCompiler("g++");
+        const QString clangxx = samples::findCompiler("clang++");
+        QVERIFY2(!gxx.isEmpty(), "g++ is not on the search path; packaging/install-deps.sh installs it");
+        QVERIFY2(!clangxx.isEmpty(),
+                 "clang++ is not on the search path: every listing is also built with clang++; "
+                 "packaging/install-deps.sh installs it (Debian package clang)");
+
+        const QString compilers[2] = {gxx, clangxx};
+        for (int c = 0; c < 2; ++c) {
+            m_legacy[c] = std::make_unique<LegacyCompiler>(compilers[c]);
+            m_standard[c] = std::make_unique<StandardCompiler>(compilers[c]);
+            QVERIFY2(m_legacy[c]->prepare(),
+                     qPrintable(compilers[c] + " cannot build the compatibility layer's entry point"));
+            QVERIFY(m_standard[c]->isValid());
+        }
+
+        std::vector<samples::CompileJob> jobs;
+        std::vector<std::pair<std::size_t, QString>> owners; // per job: build, listing
+        std::vector<QString> binaries;
+        for (const ListingFacts &facts : allListings()) {
+            const QString path = QString::fromStdString(facts.path);
+            const QString name = QString(path).replace(u'/', u'_').chopped(4);
+            const QByteArray shown = shownBytes(facts.path);
+            const QByteArray standard = run::standardForm(QString::fromLatin1(shown)).toLatin1();
+            for (std::size_t b = 0; b < kBuilds.size(); ++b) {
+                const int c = QLatin1String(kBuilds[b].compiler) == QLatin1String("clang++") ? 1 : 0;
+                QString base;
+                QStringList args;
+                if (kBuilds[b].standard) {
+                    base = m_standard[c]->writeSource(standard, name);
+                    args = StandardCompiler::arguments(base);
+                } else {
+                    base = m_legacy[c]->writeSource(shown, name);
+                    args = m_legacy[c]->arguments(base);
+                }
+                QVERIFY2(!base.isEmpty(), "cannot write to the scratch folder");
+                jobs.push_back({compilers[c], args, false, {}});
+                owners.emplace_back(b, path);
+                binaries.push_back(base);
+            }
+        }
+        // Two cores are enough to keep the whole harness within a few minutes.
+        samples::runAll(jobs, std::clamp(QThread::idealThreadCount(), 2, 4));
+        for (std::size_t j = 0; j < jobs.size(); ++j)
+            m_built[owners[j].first].insert(owners[j].second,
+                                           {jobs[j].ok, jobs[j].output, jobs[j].ok ? binaries[j] : QString()});
+
+    }
 
     // Every tab of every topic shows a listing that this harness checks,
     // and every checked listing is on some tab.
@@ -123,6 +253,40 @@ private slots:
         QVERIFY2(voidMain, "entry point must read void main()");
     }
 
+    // Every listing builds all four ways. The standard forms draw exactly
+    // the warnings recorded for them: the lessons a listing is about, and
+    // the faults that are known and kept because the listings stay as
+    // written.
+    void builds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("build");
+        for (const ListingFacts &facts : allListings())
+            for (std::size_t b = 0; b < kBuilds.size(); ++b)
+                QTest::addRow("%s, %s", facts.path.c_str(), kBuilds[b].label)
+                    << QString::fromStdString(facts.path) << int(b);
+    }
+
+    void builds()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, build);
+        const Built built = m_built[std::size_t(build)].value(path);
+        QVERIFY2(built.ok, qPrintable(QStringLiteral("does not build:\n") + built.output));
+        if (!kBuilds[std::size_t(build)].standard)
+            return;
+        QStringList expected;
+        for (const ExpectedWarning &w : expectedWarnings())
+            if (w.path == path.toStdString() && w.compiler == kBuilds[std::size_t(build)].compiler)
+                for (int i = 0; i < w.count; ++i)
+                    expected << QString::fromStdString(w.option);
+        QStringList warned = samples::warningOptions(built.output);
+        warned.sort();
+        expected.sort();
+        QVERIFY2(warned == expected, qPrintable(QStringLiteral("warnings [%1], recorded [%2]:\n%3")
+                                                    .arg(warned.join(u' '), expected.join(u' '), built.output)));
+    }
+
     void runs_data()
     {
         QTest::addColumn<int>("row");
@@ -131,53 +295,32 @@ private slots:
             QTest::newRow(all[i].name.c_str()) << int(i);
     }
 
+    // Each scripted run on all four builds: each prints what the tab says,
+    // and all print (and write) exactly the same.
     void runs()
     {
         QFETCH(int, row);
         const SampleRun run = allRuns().at(std::size_t(row));
-        const QString exe = compile(run.path);
-        QVERIFY2(!exe.isEmpty(), qPrintable(QString::fromStdString(run.path) + " does not compile"));
-
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        for (const auto &[name, content] : run.filesBefore) {
-            QFile f(scratch.filePath(QString::fromStdString(name)));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content.data(), qint64(content.size()));
-        }
-        QProcess p;
-        p.setWorkingDirectory(scratch.path());
-        p.start(exe, {});
-        QVERIFY(p.waitForStarted());
-        p.write(run.input.data(), qint64(run.input.size()));
-        p.closeWriteChannel();
-        QVERIFY2(p.waitForFinished(20000), "the sample did not finish");
-        const std::string out = p.readAllStandardOutput().toStdString();
-
-        std::size_t at = 0;
-        for (const std::string &frag : run.expect) {
-            const std::size_t found = out.find(frag, at);
-            QVERIFY2(found != std::string::npos,
-                     qPrintable(QStringLiteral("missing (in order): [%1]\noutput:\n%2")
-                                    .arg(QString::fromStdString(frag), QString::fromStdString(out))));
-            at = found + frag.size();
-        }
-        for (const std::string &frag : run.absent)
-            QVERIFY2(out.find(frag) == std::string::npos,
-                     qPrintable(QStringLiteral("unexpected: [%1]").arg(QString::fromStdString(frag))));
-
-        for (const auto &[name, frags] : run.filesAfter) {
-            QFile f(scratch.filePath(QString::fromStdString(name)));
-            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable("no file " + QString::fromStdString(name)));
-            const std::string text = f.readAll().toStdString();
-            std::size_t pos = 0;
-            for (const std::string &frag : frags) {
-                const std::size_t found = text.find(frag, pos);
-                QVERIFY2(found != std::string::npos,
-                         qPrintable(QStringLiteral("%1 lacks [%2]").arg(QString::fromStdString(name),
-                                                                         QString::fromStdString(frag))));
-                pos = found + frag.size();
+        const QString path = QString::fromStdString(run.path);
+        RunTrace first;
+        for (std::size_t b = 0; b < kBuilds.size(); ++b) {
+            const QString label = QString::fromLatin1(kBuilds[b].label);
+            const QString exe = m_built[b].value(path).binary;
+            QVERIFY2(!exe.isEmpty(), qPrintable(QStringLiteral("%1 does not build (%2)").arg(path, label)));
+            RunTrace trace;
+            runOnce(run, exe, label, trace);
+            if (QTest::currentTestFailed())
+                return;
+            if (b == 0) {
+                first = trace;
+                continue;
             }
+            QVERIFY2(trace.out == first.out,
+                     qPrintable(QStringLiteral("%1 prints otherwise than %2:\n%3\n---\n%4")
+                                    .arg(label, QString::fromLatin1(kBuilds[0].label),
+                                         QString::fromStdString(trace.out), QString::fromStdString(first.out))));
+            QVERIFY2(trace.files == first.files,
+                     qPrintable(label + QStringLiteral(" writes otherwise than ") + kBuilds[0].label));
         }
     }
 };

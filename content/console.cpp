@@ -1,0 +1,22 @@
+#include "console.h"
+
+namespace console {
+
+const char *const kRunEntry = "&Run";
+const char *const kRunEntryNoCompiler = "Run (no C++ compiler found)";
+const char *const kNoCompilerMessage =
+    "No C++ compiler was found, so this listing cannot be run. Install g++ or clang++ and try again.";
+
+const char *const kTitleSuffix = " - Run";
+const char *const kOutputName = "Output";
+const char *const kInputName = "Input";
+const char *const kInputHint = "Input for the program; Enter sends it";
+const char *const kStopCaption = "Stop";
+const char *const kRunAgainCaption = "Run Again";
+
+// As tall as the frame's client area, a little wider.
+QSizeF windowSize() { return {7500, 5295}; }
+
+double transcriptPointSize() { return 9.75; }
+
+} // namespace console

@@ -1,0 +1,25 @@
+#pragma once
+// Fixed texts and geometry of running a listing: the entry a listing box's
+// menu gains and the console window a run is shown in. Sizes are in twips.
+
+#include <QSizeF>
+
+namespace console {
+
+extern const char *const kRunEntry;           // the listing box's menu entry
+extern const char *const kRunEntryNoCompiler; // the same entry, greyed, when no compiler exists
+extern const char *const kNoCompilerMessage;  // what F5 says when no compiler exists
+
+extern const char *const kTitleSuffix; // after the listing's tab caption
+extern const char *const kOutputName;  // accessible name of the transcript
+extern const char *const kInputName;   // accessible name of the input line
+extern const char *const kInputHint;   // shown in the empty input line
+extern const char *const kStopCaption;
+extern const char *const kRunAgainCaption;
+
+// The console's client area when it opens.
+QSizeF windowSize();
+// Point size of the transcript's fixed-pitch face.
+double transcriptPointSize();
+
+} // namespace console

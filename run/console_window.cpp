@@ -1,0 +1,385 @@
+#include "console_window.h"
+
+#include "compiler.h"
+#include "content/console.h"
+#include "shell/controls.h"
+#include "shell/fonts.h"
+#include "shell/messages.h"
+#include "shell/twips.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <functional>
+
+namespace run {
+
+namespace {
+// A line of output longer than this is carried on in a new block of the
+// transcript. The widget lays a block out again whenever text is added to
+// it, so one endless line (a loop printing without a line end) would cost
+// more with every piece; bounded blocks keep each append cheap. On screen
+// the break looks like any other wrap.
+constexpr int kLongLine = 4096;
+// How long program output may wait before it is drawn.
+constexpr int kFlushMs = 20;
+
+QString fromLatin1(const char *s) { return QString::fromLatin1(s); }
+} // namespace
+
+// The read-only transcript. A message line that names a line of the
+// listing is activated by a double-click or by Enter with the cursor on it.
+class Transcript : public QPlainTextEdit
+{
+public:
+    explicit Transcript(QWidget *parent)
+        : QPlainTextEdit(parent)
+    {
+        setReadOnly(true);
+        // The cursor stays, so the keyboard can reach every line.
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setUndoRedoEnabled(false);
+    }
+
+    std::function<void(const QTextBlock &)> onActivate;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        QPlainTextEdit::mouseDoubleClickEvent(e);
+        if (onActivate)
+            onActivate(cursorForPosition(e->position().toPoint()).block());
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onActivate) {
+            onActivate(textCursor().block());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+};
+
+ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
+    : QWidget(box.window(), Qt::Window)
+    , m_box(&box)
+    , m_name(name)
+    , m_transcript(new Transcript(this))
+    , m_input(new QLineEdit(this))
+    , m_stop(new QPushButton(fromLatin1(console::kStopCaption), this))
+    , m_runAgain(new QPushButton(fromLatin1(console::kRunAgainCaption), this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A console never keeps Tavrin running once the frame has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(name + fromLatin1(console::kTitleSuffix));
+    const QSizeF size = console::windowSize();
+    resize(twips::size(size.width(), size.height()));
+
+    QFont mono = fonts::mono(console::transcriptPointSize());
+    mono.setStyleHint(QFont::TypeWriter);
+    m_transcript->setFont(mono);
+    m_transcript->setTabStopDistance(8 * QFontMetricsF(mono).horizontalAdvance(u' '));
+    m_transcript->setAccessibleName(fromLatin1(console::kOutputName));
+    m_transcript->onActivate = [this](const QTextBlock &b) { activateBlock(b); };
+
+    m_input->setAccessibleName(fromLatin1(console::kInputName));
+    m_input->setPlaceholderText(fromLatin1(console::kInputHint));
+    m_input->setFont(mono);
+    m_stop->setAccessibleName(m_stop->text());
+    m_runAgain->setAccessibleName(m_runAgain->text());
+    m_stop->setAutoDefault(false);
+    m_runAgain->setAutoDefault(false);
+    // F5 runs the listing again from anywhere in the console, as it runs
+    // it from the listing box.
+    m_runAgain->setShortcut(QKeySequence(Qt::Key_F5));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_input, 1);
+    bottom->addWidget(m_stop);
+    bottom->addWidget(m_runAgain);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(m_transcript, 1);
+    layout->addLayout(bottom);
+
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &ConsoleWindow::flushOutput);
+    connect(m_input, &QLineEdit::returnPressed, this, &ConsoleWindow::sendInput);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_session)
+            m_session->stop();
+    });
+    connect(m_runAgain, &QPushButton::clicked, this, &ConsoleWindow::runAgain);
+    // The box goes only when its screen does, at the latest with the frame:
+    // the run ends then and there, and the console with it.
+    connect(&box, &QObject::destroyed, this, [this] {
+        endRun();
+        hide();
+        deleteLater();
+    });
+    // Closing the frame hides it before its screens go: the run ends then,
+    // not whenever the screens are finally deleted.
+    if (QWidget *frame = parentWidget())
+        frame->installEventFilter(this);
+    updateButtons();
+}
+
+ConsoleWindow::~ConsoleWindow() { endRun(); }
+
+void ConsoleWindow::run(const Compiler &compiler)
+{
+    if (!m_box)
+        return;
+    endRun();
+    clearTranscript();
+    m_session = std::make_unique<RunSession>();
+    connect(m_session.get(), &RunSession::line, this, &ConsoleWindow::showLine);
+    connect(m_session.get(), &RunSession::programStarted, this, &ConsoleWindow::programStarted);
+    connect(m_session.get(), &RunSession::finished, this, &ConsoleWindow::finished);
+
+    if (!m_placed) {
+        placeBesideFrame();
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    // Until the program takes input, Stop is the one thing to do here.
+    m_stop->setEnabled(true);
+    m_stop->setFocus(Qt::OtherFocusReason);
+    m_session->start(m_box->toPlainText(), m_name, compiler);
+    updateButtons();
+}
+
+void ConsoleWindow::runAgain()
+{
+    const std::optional<Compiler> compiler = findCompiler();
+    if (compiler)
+        run(*compiler);
+    else
+        messages::show(QString::fromLatin1(console::kNoCompilerMessage));
+}
+
+bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    // A minimised frame is hidden by the window system (a spontaneous
+    // event); only Tavrin's own hide, when the frame closes, ends the run.
+    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous()) {
+        endRun();
+        hide();
+        deleteLater();
+    }
+    return false;
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent *e)
+{
+    endRun();
+    e->accept();
+}
+
+void ConsoleWindow::endRun()
+{
+    if (!m_session)
+        return;
+    // What the ending session still reports belongs to no transcript.
+    m_session->disconnect(this);
+    m_session.reset();
+    m_flushTimer.stop();
+    m_pendingOutput.clear();
+    updateButtons();
+}
+
+void ConsoleWindow::clearTranscript()
+{
+    m_transcript->clear();
+    m_listingLines.clear();
+    m_openLength = 0;
+    m_lineEnded = false;
+}
+
+void ConsoleWindow::showLine(LineKind kind, const QString &text, int listingLine)
+{
+    if (kind == LineKind::Output)
+        queueOutput(text);
+    else
+        appendLine(text, kind, listingLine);
+}
+
+void ConsoleWindow::queueOutput(const QString &text)
+{
+    m_pendingOutput += text;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void ConsoleWindow::flushOutput()
+{
+    m_flushTimer.stop();
+    if (m_pendingOutput.isEmpty())
+        return;
+    QString out;
+    out.reserve(m_pendingOutput.size() + m_pendingOutput.size() / kLongLine + 2);
+    for (const QChar ch : std::as_const(m_pendingOutput)) {
+        if (ch == u'\r')
+            continue; // line ends of Windows programs; the widget has its own
+        if (m_lineEnded) {
+            out += u'\n';
+            m_lineEnded = false;
+        }
+        if (ch == u'\n') {
+            m_lineEnded = true;
+            m_openLength = 0;
+            continue;
+        }
+        if (m_openLength == kLongLine) {
+            out += u'\n';
+            m_openLength = 0;
+        }
+        out += ch;
+        ++m_openLength;
+    }
+    m_pendingOutput.clear();
+
+    QScrollBar *bar = m_transcript->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor c(m_transcript->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(out, QTextCharFormat());
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLine)
+{
+    flushOutput();
+    QTextCharFormat format;
+    if (kind == LineKind::Header || kind == LineKind::Status)
+        format.setFontItalic(true);
+    else if (kind == LineKind::Echo)
+        format.setFontWeight(QFont::Bold);
+
+    QScrollBar *bar = m_transcript->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor c(m_transcript->document());
+    c.movePosition(QTextCursor::End);
+    // What the learner types goes on after the program's prompt, as in a
+    // terminal; every other line stands on its own.
+    if (m_lineEnded || (m_openLength > 0 && kind != LineKind::Echo))
+        c.insertText(QStringLiteral("\n"), QTextCharFormat());
+    if (listingLine > 0)
+        m_listingLines.insert(c.blockNumber(), listingLine);
+    c.insertText(text, format);
+    m_lineEnded = true;
+    m_openLength = 0;
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void ConsoleWindow::activateBlock(const QTextBlock &block)
+{
+    const auto it = m_listingLines.constFind(block.blockNumber());
+    if (it == m_listingLines.cend() || !m_box)
+        return;
+    const QTextBlock target = m_box->document()->findBlockByNumber(*it - 1);
+    if (!target.isValid())
+        return;
+    m_box->setTextCursor(QTextCursor(target));
+    m_box->ensureCursorVisible();
+    // The learner goes to the line to change it: the frame comes forward
+    // with the box ready for typing.
+    QWidget *frame = m_box->window();
+    frame->raise();
+    frame->activateWindow();
+    m_box->setFocus(Qt::OtherFocusReason);
+}
+
+void ConsoleWindow::programStarted()
+{
+    updateButtons();
+    m_input->setFocus(Qt::OtherFocusReason);
+}
+
+void ConsoleWindow::finished()
+{
+    flushOutput();
+    const bool inControls = m_input->hasFocus() || m_stop->hasFocus();
+    updateButtons();
+    // The transcript takes the keyboard, so what it says can be read and
+    // a message line reached and activated.
+    if (inControls)
+        m_transcript->setFocus(Qt::OtherFocusReason);
+    // After a failed build the transcript's cursor rests on the first
+    // message that names a line, so Enter goes straight there; the view
+    // stays on the end of the transcript.
+    int first = -1;
+    for (auto it = m_listingLines.cbegin(); it != m_listingLines.cend(); ++it)
+        if (first < 0 || it.key() < first)
+            first = it.key();
+    if (first >= 0) {
+        QScrollBar *bar = m_transcript->verticalScrollBar();
+        const int view = bar->value();
+        m_transcript->setTextCursor(QTextCursor(m_transcript->document()->findBlockByNumber(first)));
+        bar->setValue(view);
+    }
+}
+
+void ConsoleWindow::sendInput()
+{
+    if (!m_session || !m_session->isRunning())
+        return;
+    const QString text = m_input->text();
+    m_input->clear();
+    // Output the program gave before this line comes first.
+    flushOutput();
+    m_session->sendLine(text);
+}
+
+void ConsoleWindow::updateButtons()
+{
+    const bool active = m_session && m_session->isActive();
+    m_stop->setEnabled(active);
+    m_input->setEnabled(m_session && m_session->isRunning());
+    m_runAgain->setEnabled(!m_box.isNull());
+}
+
+void ConsoleWindow::placeBesideFrame()
+{
+    QWidget *frame = parentWidget();
+    if (!frame)
+        return;
+    const QRect outer = frame->frameGeometry();
+    // The console's own decorations are not known before it is shown; the
+    // frame's are the best guess.
+    const QSize decorations = outer.size() - frame->geometry().size();
+    QScreen *screen = frame->screen();
+    if (!screen)
+        return;
+    move(besideFrame(outer, size() + decorations, screen->availableGeometry()));
+}
+
+QPoint besideFrame(const QRect &frame, const QSize &outer, const QRect &available)
+{
+    int x;
+    if (frame.right() + outer.width() <= available.right())
+        x = frame.right() + 1;
+    else if (frame.left() - outer.width() >= available.left())
+        x = frame.left() - outer.width();
+    else
+        x = std::max(available.left(), available.right() + 1 - outer.width());
+    int y = std::min(frame.top(), available.bottom() + 1 - outer.height());
+    y = std::max(y, available.top());
+    return {x, y};
+}
+
+} // namespace run

@@ -1,0 +1,596 @@
+// Running a listing from its box, driven as a learner does: F5 or the
+// context menu's Run, the console's Input, Stop and Run Again, activating
+// a compiler message. Real compiles with the system's compiler. Scratch
+// folders are made under a temporary folder of this test's own, so that
+// what a run leaves behind (folders, processes working in them) shows.
+#include "support/testsupport.h"
+
+#include "run/compiler.h"
+#include "run/console_window.h"
+#include "run/run_session.h"
+#include "shell/program.h"
+#include "shell/tabbed_screen.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+using S = ScreenId;
+
+namespace {
+
+const QString kRun = QStringLiteral("&Run");
+const QString kNoCompiler = QStringLiteral("Run (no C++ compiler found)");
+
+// Processes that work in `dir` or name it on their command line, with
+// their command lines; zombies (already ended, not yet reaped) aside.
+QStringList processesUsing(const QString &dir)
+{
+    QStringList found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        const QString base = QStringLiteral("/proc/") + pid;
+        QFile stat(base + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const qsizetype close = s.lastIndexOf(')');
+        if (close < 0 || s.mid(close + 2, 1) == "Z")
+            continue;
+        QFile cmd(base + QStringLiteral("/cmdline"));
+        QString cmdline;
+        if (cmd.open(QIODevice::ReadOnly))
+            cmdline = QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
+        const QString cwd = QFile::symLinkTarget(base + QStringLiteral("/cwd"));
+        if (cmdline.contains(dir) || cwd.startsWith(dir))
+            found << pid + QStringLiteral(": ") + cmdline;
+    }
+    return found;
+}
+
+QStringList leftIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// The child of `root` a screen reader knows by `name`.
+template <class W>
+W *named(QWidget *root, const QString &name)
+{
+    for (W *w : root->findChildren<W *>())
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+// A console as the learner sees it.
+struct Console {
+    run::ConsoleWindow *window = nullptr;
+    QPlainTextEdit *output = nullptr;
+    QLineEdit *input = nullptr;
+    QPushButton *stop = nullptr;
+    QPushButton *runAgain = nullptr;
+
+    QStringList lines() const
+    {
+        QStringList l = output->toPlainText().split(u'\n');
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+    QString last() const { return lines().value(lines().size() - 1); }
+    bool finished() const { return last().startsWith(QLatin1String("Program ")) || last() == "Compilation failed."; }
+    void type(const QString &line) const
+    {
+        QTest::keyClicks(input, line);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+};
+
+QList<run::ConsoleWindow *> consoles(const QString &title)
+{
+    QList<run::ConsoleWindow *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<run::ConsoleWindow *>(w); c && c->windowTitle() == title)
+            out << c;
+    return out;
+}
+
+Console console(const QString &title)
+{
+    Console c;
+    const auto all = consoles(title);
+    if (all.size() != 1)
+        return c;
+    c.window = all.first();
+    c.output = named<QPlainTextEdit>(c.window, QStringLiteral("Output"));
+    c.input = named<QLineEdit>(c.window, QStringLiteral("Input"));
+    c.stop = named<QPushButton>(c.window, QStringLiteral("Stop"));
+    c.runAgain = named<QPushButton>(c.window, QStringLiteral("Run Again"));
+    return c;
+}
+
+// Opens the context menu a right-click on the box brings.
+QMenu *contextMenu(ui::TextBox *box)
+{
+    QWidget *vp = box->viewport();
+    const QPoint at = vp->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+    QApplication::sendEvent(vp, &e);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QStringList entries(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+} // namespace
+
+class ConsoleTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_scratchRoot;
+    int m_cases = 0;
+    QByteArray m_savedTmp;
+    std::unique_ptr<testing::MessageRecorder> m_messages;
+    std::unique_ptr<Program> m_program;
+
+    // Starts Tavrin and opens the listing on tab `tab` of `screen` (a topic
+    // screen or the exercises), reached by clicks; the box has the focus.
+    ui::TextBox *openListing(S screen, int tab)
+    {
+        m_program = std::make_unique<Program>();
+        Program &p = *m_program;
+        p.start();
+        Screen *hub = p.registry().screen(S::Main);
+        if (screen == S::Pitfalls1) {
+            testing::click(testing::visibleMember(hub, QStringLiteral("Label8")));
+            testing::click(testing::visibleMember(p.registry().screen(S::Pitfalls), QStringLiteral("Label8")));
+        } else {
+            const int n = static_cast<int>(screen) - static_cast<int>(S::Topic1) + 1;
+            testing::click(testing::visibleMember(hub, QStringLiteral("Label%1").arg(n)));
+        }
+        auto *s = qobject_cast<TabbedScreen *>(p.registry().screen(screen));
+        if (!s)
+            return nullptr;
+        testing::clickTab(s->tabStrip(), tab);
+        auto *box = qobject_cast<ui::TextBox *>(testing::visibleMember(s, QStringLiteral("Text1")));
+        focus(box);
+        return QTest::currentTestFailed() ? nullptr : box;
+    }
+
+    void focus(ui::TextBox *box)
+    {
+        QWidget *frame = &m_program->frame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+    }
+
+    // Presses F5 in the box and waits for its console.
+    Console pressF5(ui::TextBox *box, const QString &title)
+    {
+        QTest::keyClick(box, Qt::Key_F5);
+        Console c = console(title);
+        return c;
+    }
+
+    // Waits until the transcript shows `text`, or the run's status line.
+    static bool waitFor(const Console &c, const QString &text)
+    {
+        return QTest::qWaitFor([&] { return c.output->toPlainText().contains(text); }, 20000);
+    }
+    static bool waitUntilFinished(const Console &c)
+    {
+        return QTest::qWaitFor([&] { return c.finished(); }, 30000);
+    }
+
+    void verifyAllGone()
+    {
+        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplication();
+        QStandardPaths::setTestModeEnabled(true); // the header cache goes to the test's own cache
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_savedTmp = qgetenv("TMPDIR");
+        QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
+    }
+    void cleanupTestCase()
+    {
+        if (m_savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTmp);
+    }
+    // Each case has a temporary folder of its own.
+    void init()
+    {
+        m_scratchRoot = m_temp->path() + QStringLiteral("/case%1").arg(++m_cases);
+        QVERIFY(QDir().mkpath(m_scratchRoot));
+        qputenv("TMPDIR", QFile::encodeName(m_scratchRoot));
+        m_messages = std::make_unique<testing::MessageRecorder>();
+    }
+    void cleanup()
+    {
+        m_program.reset();
+        testing::settle();
+        // Whatever a case did, nothing of its runs outlives Tavrin.
+        verifyAllGone();
+        m_messages.reset();
+    }
+
+    // A topic listing runs as written (pre-standard code included), takes
+    // its input line by line from the Input field and ends on its status.
+    void topicListingWithInput()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 5);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("While 5 - Run"));
+        QVERIFY(c.window && c.output && c.input && c.stop && c.runAgain);
+        QVERIFY(c.window->isVisible());
+        QVERIFY(c.window->isWindow());
+        QVERIFY(!c.window->isModal());
+
+        QVERIFY2(waitFor(c, QStringLiteral("Please enter starting number")), qPrintable(c.output->toPlainText()));
+        QTRY_COMPARE(QApplication::focusWidget(), c.input);
+        c.type(QStringLiteral("1"));
+        QVERIFY2(waitFor(c, QStringLiteral("Please enter stopping number")), qPrintable(c.output->toPlainText()));
+        c.type(QStringLiteral("5"));
+        QVERIFY2(waitFor(c, QStringLiteral("Please enter increment value")), qPrintable(c.output->toPlainText()));
+        c.type(QStringLiteral("2"));
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+
+        const QStringList lines = c.lines();
+        QVERIFY2(lines.value(0).contains(QLatin1String("While 5")), qPrintable(lines.value(0)));
+        QCOMPARE(lines.mid(1), (QStringList{"Please enter starting number", "1", "Please enter stopping number", "5",
+                                            "Please enter increment value", "2", "", "1", "3", "5",
+                                            "Program finished with exit code 0."}));
+        QVERIFY(!c.stop->isEnabled());
+        QVERIFY(!c.input->isEnabled());
+        QVERIFY(c.runAgain->isEnabled());
+    }
+
+    // A screen reader reads every part of the console.
+    void consoleIsReadable()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        struct Expected {
+            QWidget *widget;
+            QString name;
+            QAccessible::Role role;
+        };
+        for (const Expected &e : {Expected{c.output, "Output", QAccessible::EditableText},
+                                  Expected{c.input, "Input", QAccessible::EditableText},
+                                  Expected{c.stop, "Stop", QAccessible::Button},
+                                  Expected{c.runAgain, "Run Again", QAccessible::Button}}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(e.widget);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), e.name);
+            QCOMPARE(a->role(), e.role);
+        }
+        QAccessibleInterface *out = QAccessible::queryAccessibleInterface(c.output);
+        QVERIFY(out->textInterface());
+        QVERIFY(out->textInterface()->text(0, out->textInterface()->characterCount()).contains(u"50\n"));
+    }
+
+    // Run compiles what the box holds now; a second run reuses the console
+    // and shows that run alone.
+    void runsTheEditedText()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("#include <iostream>"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("int main() { std::cout << \"edited\"; return 3; }"));
+
+        QMenu *menu = contextMenu(box);
+        QVERIFY(menu);
+        const QStringList items = entries(menu);
+        QCOMPARE(items.mid(0, 2), (QStringList{kRun, "-"}));
+        QAction *run = menu->actions().first();
+        QVERIFY(run->isEnabled());
+        QCOMPARE(run->shortcut(), QKeySequence(Qt::Key_F5));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(run).center());
+
+        Console c = console(QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.lines().mid(1), (QStringList{"edited", "Program finished with exit code 3."}));
+
+        // Another edit, run again from the box: the same console, this run only.
+        focus(box);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 11; ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QStringLiteral("return 4; }"));
+        QTest::keyClick(box, Qt::Key_F5);
+        QCOMPARE(consoles(QStringLiteral("While 1 - Run")).size(), 1);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.lines().mid(1), (QStringList{"edited", "Program finished with exit code 4."}));
+    }
+
+    // A compiler message names the listing by its caption and the line as
+    // numbered in the box; activating it takes the box's cursor there.
+    void messageLeadsToTheLine_data()
+    {
+        QTest::addColumn<bool>("byDoubleClick");
+        QTest::newRow("double-click") << true;
+        QTest::newRow("Enter") << false;
+    }
+    void messageLeadsToTheLine()
+    {
+        QFETCH(bool, byDoubleClick);
+        ui::TextBox *box = openListing(S::Pitfalls1, 2);
+        QVERIFY(box);
+        box->moveCursor(QTextCursor::End);
+        Console c = pressF5(box, QStringLiteral("Exercise 2 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
+        QVERIFY(!c.output->toPlainText().contains(m_scratchRoot));
+
+        QTextBlock line;
+        for (QTextBlock b = c.output->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().startsWith(QLatin1String("Exercise 2:6:"))) {
+                line = b;
+                break;
+            }
+        }
+        QVERIFY2(line.isValid(), qPrintable(c.output->toPlainText()));
+        QCOMPARE_NE(box->textCursor().blockNumber(), 5);
+
+        if (byDoubleClick) {
+            QTextCursor at(line);
+            at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+            // The learner scrolls the message into view first.
+            c.output->setTextCursor(at);
+            QVERIFY(c.output->viewport()->rect().contains(c.output->cursorRect(at)));
+            QTest::mouseDClick(c.output->viewport(), Qt::LeftButton, {}, c.output->cursorRect(at).center());
+        } else {
+            // The keyboard is in the transcript, on the first message that
+            // names a line: line 6 is the first one wrong.
+            QCOMPARE(QApplication::focusWidget(), c.output);
+            QCOMPARE(c.output->textCursor().block(), line);
+            QTest::keyClick(c.output, Qt::Key_Return);
+        }
+        QCOMPARE(box->textCursor().blockNumber(), 5);
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+    }
+
+    // A program that never ends (exercise 1 once the guess is right) ends on
+    // Stop, with nothing left running.
+    void stopEndsASpinningProgram()
+    {
+        ui::TextBox *box = openListing(S::Pitfalls1, 1);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("Exercise 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitFor(c, QStringLiteral("Please enter your name")), qPrintable(c.output->toPlainText()));
+        c.type(QStringLiteral("Ann"));
+        QVERIFY2(waitFor(c, QStringLiteral("Please enter your age")), qPrintable(c.output->toPlainText()));
+        c.type(QStringLiteral("30"));
+        QVERIFY2(waitFor(c, QStringLiteral("Enter your guess")), qPrintable(c.output->toPlainText()));
+        c.type(QStringLiteral("16"));
+        QTest::qWait(200);
+        QVERIFY(!c.finished());
+        QVERIFY(c.stop->isEnabled());
+        QVERIFY(!processesUsing(m_scratchRoot).isEmpty());
+
+        QTest::mouseClick(c.stop, Qt::LeftButton);
+        QTRY_COMPARE(c.last(), QStringLiteral("Program stopped."));
+        QCOMPARE(c.lines().filter(QStringLiteral("Program ")).size(), 1);
+        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        QVERIFY(!c.stop->isEnabled());
+    }
+
+    // Output without end, on one endless line, stops at the cap while the
+    // windows keep answering.
+    void floodStopsAtTheCap()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 2);
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("#include <iostream.h>"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("void main() { for (;;) cout << \"x\"; }"));
+
+        // The event loop's pulse while the flood lasts.
+        QElapsedTimer clock;
+        qint64 lastTick = 0, longestGap = 0;
+        QTimer pulse;
+        pulse.setInterval(10);
+        connect(&pulse, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+
+        Console c = pressF5(box, QStringLiteral("While 2 - Run"));
+        QVERIFY(c.window);
+        QTRY_VERIFY_WITH_TIMEOUT(c.input->isEnabled(), 20000);
+        clock.start();
+        pulse.start();
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        pulse.stop();
+        QCOMPARE(c.last(), QStringLiteral("Program stopped: too much output."));
+        const qsizetype xs = c.output->toPlainText().count(u'x');
+        QVERIFY2(xs > run::RunSession::kOutputLimit / 2 && xs <= run::RunSession::kOutputLimit, qPrintable(QString::number(xs)));
+        // No pause a learner would take for a freeze.
+        QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+    }
+
+    // Closing the console, or the frame, while the compiler or the program
+    // runs ends them and removes the scratch folder; the frame's close still
+    // ends Tavrin with a console open.
+    void closingEndsEverything_data()
+    {
+        QTest::addColumn<bool>("midRun");
+        QTest::addColumn<bool>("closeFrame");
+        QTest::newRow("console closed mid-compile") << false << false;
+        QTest::newRow("console closed mid-run") << true << false;
+        QTest::newRow("frame closed mid-compile") << false << true;
+        QTest::newRow("frame closed mid-run") << true << true;
+    }
+    void closingEndsEverything()
+    {
+        QFETCH(bool, midRun);
+        QFETCH(bool, closeFrame);
+        ui::TextBox *box = openListing(S::Pitfalls1, 1);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("Exercise 1 - Run"));
+        QVERIFY(c.window);
+        if (midRun)
+            QVERIFY2(waitFor(c, QStringLiteral("Please enter your name")), qPrintable(c.output->toPlainText()));
+        else
+            QTRY_VERIFY(!processesUsing(m_scratchRoot).isEmpty());
+        QVERIFY(!c.finished());
+        QVERIFY(!leftIn(m_scratchRoot).isEmpty());
+
+        QPointer<run::ConsoleWindow> window = c.window;
+        if (closeFrame) {
+            // The learner closes the frame while Tavrin runs as usual: the
+            // application ends although a console was open.
+            QTimer::singleShot(0, &m_program->frame(), [this] { m_program->frame().close(); });
+            QTimer hang;
+            hang.setSingleShot(true);
+            connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+            hang.start(20000);
+            QCOMPARE(QCoreApplication::exec(), 0);
+        } else {
+            QVERIFY(window->close());
+        }
+        // Ended at once, before the event loop turns again.
+        QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
+        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        testing::settle();
+        QVERIFY(!window);
+    }
+
+    // With no compiler on the PATH the entry stays, greyed and saying why,
+    // and F5 tells the learner in a message box.
+    void withoutACompiler()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        run::forgetCompilerSearch();
+        const auto restore = [&] {
+            qputenv("PATH", path);
+            run::forgetCompilerSearch();
+        };
+        auto guard = qScopeGuard(restore);
+
+        QTest::keyClick(box, Qt::Key_F5);
+        QCOMPARE(m_messages->messages.size(), std::size_t(1));
+        QCOMPARE(m_messages->messages[0].title, QStringLiteral("Tavrin"));
+        QVERIFY(m_messages->messages[0].text.contains(QLatin1String("No C++ compiler")));
+        QVERIFY(consoles(QStringLiteral("While 1 - Run")).isEmpty());
+
+        QMenu *menu = contextMenu(box);
+        QVERIFY(menu);
+        QCOMPARE(entries(menu).mid(0, 2), (QStringList{kNoCompiler, "-"}));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        menu->close();
+
+        // A compiler installed meanwhile is found next time.
+        guard.dismiss();
+        restore();
+        menu = contextMenu(box);
+        QVERIFY(menu);
+        QCOMPARE(entries(menu).value(0), kRun);
+        QVERIFY(menu->actions().first()->isEnabled());
+        menu->close();
+
+        // The compiler gone while a console is open: Run Again says so too.
+        focus(box);
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        const QString transcript = c.output->toPlainText();
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        run::forgetCompilerSearch();
+        m_messages->clear();
+        QTest::mouseClick(c.runAgain, Qt::LeftButton);
+        QCOMPARE(m_messages->messages.size(), std::size_t(1));
+        QVERIFY(m_messages->messages[0].text.contains(QLatin1String("No C++ compiler")));
+        QCOMPARE(c.output->toPlainText(), transcript);
+        restore();
+    }
+
+    // Run is on every listing box, the 37 topic listings and the five
+    // exercises, and on no other text box.
+    void runOnEveryListingOnly()
+    {
+        Program p;
+        p.start();
+        int listings = 0;
+        for (int i = 0; i < kScreenCount; ++i) {
+            const S id = static_cast<S>(i);
+            Screen *s = p.registry().show(id);
+            const bool holdsListings = (id >= S::Topic1 && id <= S::Topic6) || id == S::Pitfalls1;
+            for (ui::TextBox *box : s->findChildren<ui::TextBox *>()) {
+                const bool isListing = holdsListings && box->objectName() == QLatin1String("Text1");
+                int runs = 0;
+                for (QAction *a : box->actions())
+                    runs += a->text() == kRun && a->shortcut() == QKeySequence(Qt::Key_F5);
+                QCOMPARE(runs, isListing ? 1 : 0);
+                listings += isListing;
+            }
+        }
+        QCOMPARE(listings, 42);
+    }
+
+    // The console opens beside the frame: right where there is room, else
+    // left, else inside the screen at its right edge.
+    void opensBesideTheFrame_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1920, 1040);
+        QTest::newRow("right") << QRect(760, 340, 400, 380) << QPoint(1160, 340);
+        QTest::newRow("left") << QRect(1400, 340, 400, 380) << QPoint(900, 340);
+        QTest::newRow("neither") << QRect(0, 0, 1700, 380) << QPoint(1420, 0);
+        QTest::newRow("low frame") << QRect(760, 900, 400, 380) << QPoint(1160, 640);
+    }
+    void opensBesideTheFrame()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, expected);
+        QCOMPARE(run::besideFrame(frame, QSize(500, 400), QRect(0, 0, 1920, 1040)), expected);
+    }
+};
+
+QTEST_MAIN(ConsoleTest)
+#include "tst_console.moc"

@@ -1,0 +1,169 @@
+// The standard form of a listing: what "Copy as Standard C++" puts on the
+// clipboard. Each rule on small programs (every case once with LF and once
+// with CR LF line ends), then the properties that must hold on the real
+// listings and exercises.
+#include "content/exercises.h"
+#include "content/topics.h"
+#include "run/standard_form.h"
+
+#include <QtTest>
+
+namespace {
+
+// Every listing and exercise as the program shows it, named for messages.
+QList<QPair<QString, QString>> shownPrograms()
+{
+    QList<QPair<QString, QString>> all;
+    for (const Topic &t : topics())
+        for (const TopicPage &p : t.pages)
+            all.append({QString::fromLatin1(p.caption), listingText(p.listing)});
+    for (const auto &ex : exercises::exercisePages())
+        all.append({QString::fromLatin1(ex.caption), QString::fromLatin1(ex.listing)});
+    return all;
+}
+
+} // namespace
+
+class StandardForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rules_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+
+        struct Case {
+            const char *name, *source, *expected;
+        };
+        const Case cases[] = {
+            {"old listing, no blank before <",
+             "// counts\n\n#include<iostream.h>\n\nvoid main()\n{\n\tcout << 1 << endl;\n}\n",
+             "// counts\n\n#include<iostream>\nusing namespace std;\n\nint main()\n{\n\tcout << 1 << endl;\n}\n"},
+            {"old listing, blanks kept",
+             "#include   <iostream.h>\t// streams\nvoid  main ( void )\n{\n}\n",
+             "#include   <iostream>\t// streams\nusing namespace std;\nint  main ( void )\n{\n}\n"},
+            // The using line goes after the last #include, whatever that includes.
+            {"using after the last include",
+             "#include <fstream.h>\n#include <iostream.h>\n#include <math.h>\n\nvoid main()\n{\n}\n",
+             "#include <fstream>\n#include <iostream>\n#include <math.h>\nusing namespace std;\n\nint main()\n{\n}\n"},
+            {"include right before main",
+             "#include <iostream.h>\nvoid main()\n{\n}\n",
+             "#include <iostream>\nusing namespace std;\nint main()\n{\n}\n"},
+            {"using of its own kept, none added",
+             "#include <fstream.h>\n#include <string>\nusing namespace std;\nvoid main()\n{\n}\n",
+             "#include <fstream>\n#include <string>\nusing namespace std;\nint main()\n{\n}\n"},
+            {"standard headers: only main changes",
+             "#include <iostream>\n#include<string>\nusing namespace std;\n\nvoid main()\n{\n\tstring s;\n}\n",
+             "#include <iostream>\n#include<string>\nusing namespace std;\n\nint main()\n{\n\tstring s;\n}\n"},
+            // A function that returns nothing keeps its bare return; main's
+            // returns give 0, however deep they sit.
+            {"return only inside main",
+             "void Write()\n{\n\tif (bad)\n\t{\n\t\treturn;\n\t}\n}\n\nvoid main()\n{\n\tif (n < 0)\n\t\treturn;"
+             "\t\t// leave\n\twhile (x)\n\t{\n\t\tif (y) { return ; }\n\t}\n\treturn n;\n}\n\nvoid After() { return; }\n",
+             "void Write()\n{\n\tif (bad)\n\t{\n\t\treturn;\n\t}\n}\n\nint main()\n{\n\tif (n < 0)\n\t\treturn 0;"
+             "\t\t// leave\n\twhile (x)\n\t{\n\t\tif (y) { return 0 ; }\n\t}\n\treturn n;\n}\n\nvoid After() { return; }\n"},
+            {"lambdas and local classes inside main",
+             "void main()\n{\n\tauto f = [](int a) { if (a) return; };\n\tauto g = [] { return; };\n"
+             "\tstruct S { void m() const { return; } };\n\tfor (;;) { return; }\n}\n",
+             "int main()\n{\n\tauto f = [](int a) { if (a) return; };\n\tauto g = [] { return; };\n"
+             "\tstruct S { void m() const { return; } };\n\tfor (;;) { return 0; }\n}\n"},
+            {"comments and literals untouched",
+             "/* void main() with #include <iostream.h>\n#include <iostream.h>\n*/\n"
+             "// void main() { return; }\n#include <iostream.h> /* two\nlines */\n"
+             "void main()\n{\n\tcout << \"void main() { return; }\" << '\\'' << \"\\\"return;\";\n"
+             "\tcout << R\"x(\"; return; )\" void main()\n)x\";\n\tchar q = '\"'; int big = 1'000; // return;\n}\n",
+             "/* void main() with #include <iostream.h>\n#include <iostream.h>\n*/\n"
+             "// void main() { return; }\n#include <iostream> /* two\nlines */\nusing namespace std;\n"
+             "int main()\n{\n\tcout << \"void main() { return; }\" << '\\'' << \"\\\"return;\";\n"
+             "\tcout << R\"x(\"; return; )\" void main()\n)x\";\n\tchar q = '\"'; int big = 1'000; // return;\n}\n"},
+            // A comment that is never closed hides the rest of the program.
+            {"unterminated comment",
+             "/* area\n   of a rectangle //\n\n#include<iostream.h>\nvoid main()\n{\n}\n",
+             "/* area\n   of a rectangle //\n\n#include<iostream.h>\nvoid main()\n{\n}\n"},
+            {"other headers and names untouched",
+             "#include <string.h>\n#include \"iostream.h\"\n#include <iostream.hpp>\nvoid mainly()\n{\n\treturn;\n}\n"
+             "struct T { void main() { return; } };\nvoid T::main() { return; }\n",
+             "#include <string.h>\n#include \"iostream.h\"\n#include <iostream.hpp>\nvoid mainly()\n{\n\treturn;\n}\n"
+             "struct T { void main() { return; } };\nvoid T::main() { return; }\n"},
+            {"main only declared first",
+             "#include<iostream.h>\nvoid main();\nvoid f() { return; }\nvoid main() { f(); return; }\n",
+             "#include<iostream>\nusing namespace std;\nint main();\nvoid f() { return; }\nint main() { f(); return 0; }\n"},
+            {"include is the last line", "void main() {}\n#include <iostream.h>",
+             "int main() {}\n#include <iostream>\nusing namespace std;"},
+            {"standard program, no using", "#include <iostream>\n\nint main()\n{\n\tstd::cout << \"hi\\n\";\n}\n",
+             "#include <iostream>\n\nint main()\n{\n\tstd::cout << \"hi\\n\";\n}\n"},
+            {"empty", "", ""},
+        };
+        for (const Case &c : cases) {
+            const QString source = QString::fromLatin1(c.source), expected = QString::fromLatin1(c.expected);
+            QTest::addRow("%s, LF", c.name) << source << expected;
+            QTest::addRow("%s, CR LF", c.name) << QString(source).replace(u'\n', QStringLiteral("\r\n"))
+                                               << QString(expected).replace(u'\n', QStringLiteral("\r\n"));
+        }
+    }
+
+    void rules()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        const QString once = run::standardForm(source);
+        QCOMPARE(once, expected);
+        QCOMPARE(run::standardForm(once), once);
+    }
+
+    // On every listing and exercise: the standard form differs from the
+    // shown text only in the lines the rules name, plus at most the one
+    // added using line; it is a fixed point.
+    void onlyTheNamedLinesChange()
+    {
+        int usingAdded = 0, returnsInMain = 0;
+        for (const auto &[name, shown] : shownPrograms()) {
+            const QString standard = run::standardForm(shown);
+            QCOMPARE(run::standardForm(standard), standard);
+            QCOMPARE(standard.count(u'\r'), standard.count(QStringLiteral("\r\n")));
+
+            QStringList before = shown.split(QStringLiteral("\r\n"));
+            QStringList after = standard.split(QStringLiteral("\r\n"));
+            if (after.size() == before.size() + 1) {
+                const qsizetype added = after.indexOf(QStringLiteral("using namespace std;"));
+                QVERIFY2(added > 0 && before.at(added - 1).startsWith(QStringLiteral("#include")), qPrintable(name));
+                QVERIFY2(!before.mid(added).join(u'\n').contains(QStringLiteral("#include")), qPrintable(name));
+                after.removeAt(added);
+                ++usingAdded;
+            }
+            QCOMPARE(after.size(), before.size());
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                if (before[i] == after[i])
+                    continue;
+                QString expected = before[i];
+                if (expected.startsWith(QStringLiteral("#include")))
+                    expected.replace(QStringLiteral("stream.h>"), QStringLiteral("stream>"));
+                else if (expected == QStringLiteral("void main()"))
+                    expected = QStringLiteral("int main()");
+                else if (expected.contains(QStringLiteral("return;")) && ++returnsInMain)
+                    expected.replace(QStringLiteral("return;"), QStringLiteral("return 0;"));
+                QVERIFY2(after[i] == expected, qPrintable(QStringLiteral("%1, line %2: [%3] became [%4]")
+                                                              .arg(name)
+                                                              .arg(i + 1)
+                                                              .arg(before[i], after[i])));
+            }
+        }
+        // The 24 old-style listings and exercises 4 and 5; the bare returns
+        // of main in While 6, Strings 6, Strings 7, Integers 2, Arrays 2 and
+        // Files 1 (twice), and not the one of Files 2's WriteRecords.
+        QCOMPARE(usingAdded, 24 + 2);
+        QCOMPARE(returnsInMain, 7);
+    }
+
+    // Exercise 3's comment is never closed: what a compiler sees of it is
+    // one comment, and its standard form is the text as shown.
+    void exerciseThreeStaysAsShown()
+    {
+        const QString shown = QString::fromLatin1(exercises::exercisePages().at(2).listing);
+        QCOMPARE(run::standardForm(shown), shown);
+    }
+};
+
+QTEST_APPLESS_MAIN(StandardForm)
+#include "tst_standard_form.moc"
