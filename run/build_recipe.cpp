@@ -3,17 +3,14 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -433,27 +430,6 @@ void BuildRecipe::discardPrecompiledHeader() const
 {
     if (canPrecompile())
         QFile::remove(precompiledHeaderPath());
-}
-
-bool BuildRecipe::precompileNow(int timeoutMs) const
-{
-    if (!canPrecompile())
-        return false;
-    const QString built = precompiledHeaderPath() + QStringLiteral(".part-")
-                          + QString::number(QRandomGenerator::global()->generate(), 16);
-    QProcess cc;
-    cc.setProcessChannelMode(QProcess::MergedChannels);
-    cc.start(m_compiler.program, precompileArguments(built));
-    const bool ok = cc.waitForFinished(timeoutMs) && cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0;
-    if (cc.state() != QProcess::NotRunning) {
-        cc.kill();
-        cc.waitForFinished(5000);
-    }
-    if (!ok) {
-        QFile::remove(built);
-        return false;
-    }
-    return adoptPrecompiledHeader(built);
 }
 
 bool BuildRecipe::mentionsPrecompiledHeader(const QString &messages)

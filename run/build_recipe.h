@@ -87,9 +87,6 @@ public:
     bool adoptPrecompiledHeader(const QString &builtFile) const;
     // Removes a precompiled header the compiler could not read.
     void discardPrecompiledHeader() const;
-    // Precompiles the prelude now, waiting for it: for the sample checks
-    // and the benchmark. The program itself builds it in the background.
-    bool precompileNow(int timeoutMs = 120000) const;
 
     // True when the compiler's messages say the precompiled header itself
     // was unusable (then the build is tried again without it).

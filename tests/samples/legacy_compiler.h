@@ -1,12 +1,19 @@
 #pragma once
-// Compiles a listing the way a learner's older compiler would have taken
-// it: old ".h" headers and `void main()` through the legacy shim, then
-// linked with the shim's real entry point. Shared by the sample and the
-// exercise checks so both use exactly the same recipe.
+// Compiles a listing as Tavrin's Run does: through run::BuildRecipe, the
+// one recipe the program uses, with its compatibility layer for old ".h"
+// headers and `void main()`. Shared by the sample and the exercise checks
+// so both build exactly what a learner's Run builds. Nothing is
+// precompiled here: the checks use no cache folder.
+#include "run/build_recipe.h"
+#include "run/compiler.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class LegacyCompiler
@@ -19,20 +26,17 @@ public:
     };
 
     // `cxx` is the compiler to run (g++ or clang++, a full path).
-    explicit LegacyCompiler(const QString &cxx) : m_cxx(cxx) {}
+    explicit LegacyCompiler(const QString &cxx)
+        : m_cxx(cxx)
+        , m_compiler{cxx, QFileInfo(cxx).fileName(),
+                     QFileInfo(cxx).fileName().contains(QLatin1String("clang")) ? run::Compiler::Family::Clang
+                                                                                : run::Compiler::Family::Gnu}
+    {
+    }
     const QString &compiler() const { return m_cxx; }
 
-    // Builds the shim's entry point once; false if that fails.
-    bool prepare()
-    {
-        if (!m_dir.isValid() || m_cxx.isEmpty())
-            return false;
-        m_entryObject = m_dir.filePath(QStringLiteral("legacy_entry.o"));
-        QProcess cc;
-        cc.start(m_cxx, {QStringLiteral("-c"), QStringLiteral(SAMPLE_SHIM_DIR "/legacy_entry.cpp"),
-                         QStringLiteral("-o"), m_entryObject});
-        return cc.waitForFinished(60000) && cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0;
-    }
+    // False when there is no compiler or no scratch folder.
+    bool prepare() { return m_dir.isValid() && !m_cxx.isEmpty(); }
 
     // Writes `source` to <name>.cpp in the scratch folder; the path of the
     // executable to build from it, or empty if the file could not be written.
@@ -42,17 +46,14 @@ public:
         QFile src(base + QStringLiteral(".cpp"));
         if (!src.open(QIODevice::WriteOnly) || src.write(source) != source.size())
             return {};
+        const run::BuildRecipe recipe(m_compiler, QString::fromUtf8(source), m_dir.path(), QString());
+        m_arguments.insert(base, recipe.compileArguments(base + QStringLiteral(".cpp"), base));
         return base;
     }
 
-    // The compiler's arguments that build <base>.cpp into <base>.
-    QStringList arguments(const QString &base) const
-    {
-        return {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"), QStringLiteral("-fno-diagnostics-color"),
-                QStringLiteral("-I"), QStringLiteral(SAMPLE_SHIM_DIR), QStringLiteral("-include"),
-                QStringLiteral(SAMPLE_SHIM_DIR "/legacy_main.h"), base + QStringLiteral(".cpp"), m_entryObject,
-                QStringLiteral("-o"), base};
-    }
+    // The compiler's arguments that build <base>.cpp (written by
+    // writeSource()) into <base>.
+    QStringList arguments(const QString &base) const { return m_arguments.value(base); }
 
     // Writes `source` to <name>.cpp in the scratch folder, compiles and links it.
     Result compile(const QByteArray &source, const QString &name)
@@ -74,6 +75,7 @@ public:
 
 private:
     QString m_cxx;
+    run::Compiler m_compiler;
     QTemporaryDir m_dir;
-    QString m_entryObject;
+    QHash<QString, QStringList> m_arguments;
 };

@@ -1,5 +1,5 @@
 // The spot-the-error exercises are only honest if their answers are: each
-// listing is handed to g++ through the same legacy shim as the samples,
+// listing is handed to g++ through the recipe Run uses, as the samples are,
 // and its standard form ("Copy as Standard C++") to g++ and clang++ with
 // no shim at all. Exercise 1 must build (its fault is an endless loop, so
 // it is never run); exercises 2 to 5 must be refused, and for the error
@@ -58,7 +58,7 @@ private slots:
         QVERIFY2(!samples::findCompiler("clang++").isEmpty(),
                  "clang++ is not on the search path: the exercises' standard forms are also built with "
                  "clang++; packaging/install-deps.sh installs it (Debian package clang)");
-        QVERIFY2(m_compiler.prepare(), "g++ cannot build the compatibility layer's entry point");
+        QVERIFY2(m_compiler.prepare(), "no g++ or no scratch folder");
         QCOMPARE(exercises::exercisePages().size(), std::size_t(5));
     }
 

@@ -156,7 +156,7 @@ private slots:
             m_legacy[c] = std::make_unique<LegacyCompiler>(compilers[c]);
             m_standard[c] = std::make_unique<StandardCompiler>(compilers[c]);
             QVERIFY2(m_legacy[c]->prepare(),
-                     qPrintable(compilers[c] + " cannot build the compatibility layer's entry point"));
+                     qPrintable(compilers[c] + ": no scratch folder"));
             QVERIFY(m_standard[c]->isValid());
         }
 
