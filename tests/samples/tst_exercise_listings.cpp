@@ -4,8 +4,7 @@
 // no shim at all. Exercise 1 must build (its fault is an endless loop, so
 // it is never run); exercises 2 to 5 must be refused, and for the error
 // that their first finding names, on the line that finding concerns.
-#include "legacy_compiler.h"
-#include "standard_compiler.h"
+#include "sample_compiler.h"
 
 #include "content/exercises.h"
 #include "run/standard_form.h"
@@ -20,8 +19,8 @@ class ExerciseListings : public QObject
 {
     Q_OBJECT
 
-    LegacyCompiler m_compiler{samples::findCompiler("g++")};
-    using Result = LegacyCompiler::Result;
+    SampleCompiler m_compiler{samples::findCompiler("g++"), SampleCompiler::Form::AsShown};
+    using Result = SampleCompiler::Result;
 
     // Compiles and links the listing exactly as the program shows it.
     Result compile(int exercise)
@@ -35,13 +34,13 @@ class ExerciseListings : public QObject
     }
 
     // Compiles the listing's standard form with `compiler`, no shim.
-    static StandardCompiler::Result compileStandard(int exercise, const QString &compiler)
+    static Result compileStandard(int exercise, const QString &compiler)
     {
         const QString found = samples::findCompiler(compiler.toLatin1().constData());
         if (found.isEmpty())
             return {false, compiler + QStringLiteral(" is not on the search path; packaging/install-deps.sh "
                                                      "installs it"), {}};
-        StandardCompiler cc(found);
+        SampleCompiler cc(found, SampleCompiler::Form::Standard);
         return cc.compile(run::standardForm(QString::fromLatin1(listing(exercise))).toLatin1(),
                           QStringLiteral("exercise%1").arg(exercise));
     }

@@ -3,9 +3,8 @@
 // built four ways: as shown through the compatibility layer, and in the
 // standard form "Copy as Standard C++" gives with no layer at all, each
 // with g++ and with clang++. All four builds must print the same.
-#include "legacy_compiler.h"
 #include "sample_case.h"
-#include "standard_compiler.h"
+#include "sample_compiler.h"
 
 #include "conditions_misc.inc"
 #include "integers_arrays.inc"
@@ -84,8 +83,8 @@ class SampleListings : public QObject
 
     // The compilers keep their scratch folders, and so the executables,
     // for as long as the test runs. Index 0 is g++, 1 clang++.
-    std::array<std::unique_ptr<LegacyCompiler>, 2> m_legacy;
-    std::array<std::unique_ptr<StandardCompiler>, 2> m_standard;
+    std::array<std::unique_ptr<SampleCompiler>, 2> m_legacy;
+    std::array<std::unique_ptr<SampleCompiler>, 2> m_standard;
     // Per build (index into kBuilds), per listing path.
     std::array<QHash<QString, Built>, kBuilds.size()> m_built;
 
@@ -153,11 +152,11 @@ private slots:
 
         const QString compilers[2] = {gxx, clangxx};
         for (int c = 0; c < 2; ++c) {
-            m_legacy[c] = std::make_unique<LegacyCompiler>(compilers[c]);
-            m_standard[c] = std::make_unique<StandardCompiler>(compilers[c]);
+            m_legacy[c] = std::make_unique<SampleCompiler>(compilers[c], SampleCompiler::Form::AsShown);
+            m_standard[c] = std::make_unique<SampleCompiler>(compilers[c], SampleCompiler::Form::Standard);
             QVERIFY2(m_legacy[c]->prepare(),
                      qPrintable(compilers[c] + ": no scratch folder"));
-            QVERIFY(m_standard[c]->isValid());
+            QVERIFY(m_standard[c]->prepare());
         }
 
         std::vector<samples::CompileJob> jobs;
@@ -174,7 +173,7 @@ private slots:
                 QStringList args;
                 if (kBuilds[b].standard) {
                     base = m_standard[c]->writeSource(standard, name);
-                    args = StandardCompiler::arguments(base);
+                    args = m_standard[c]->arguments(base);
                 } else {
                     base = m_legacy[c]->writeSource(shown, name);
                     args = m_legacy[c]->arguments(base);

@@ -1,10 +1,20 @@
 #pragma once
-// Compiles a program as today's compilers take it with no help at all:
-// C++20, every extension an error, and the common warnings on. Used on
-// the standard forms that "Copy as Standard C++" hands out.
+// Compiles a listing for the sample and exercise checks, in one of two
+// forms:
+// - as shown: through run::BuildRecipe, the one recipe Tavrin's Run uses,
+//   with its compatibility layer for old ".h" headers and `void main()`
+//   (nothing is precompiled here: the checks use no cache folder);
+// - standard: as today's compilers take a program with no help at all,
+//   C++20, every extension an error and the common warnings on. Used on
+//   the standard forms that "Copy as Standard C++" hands out.
+#include "run/build_recipe.h"
+#include "run/compiler.h"
+
 #include <QByteArray>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,9 +26,11 @@
 #include <functional>
 #include <vector>
 
-class StandardCompiler
+class SampleCompiler
 {
 public:
+    enum class Form { AsShown, Standard };
+
     struct Result {
         bool ok = false;
         QString output; // the compiler's messages
@@ -26,9 +38,18 @@ public:
     };
 
     // `cxx` is the compiler to run (g++ or clang++, a full path).
-    explicit StandardCompiler(const QString &cxx) : m_cxx(cxx) {}
+    SampleCompiler(const QString &cxx, Form form)
+        : m_cxx(cxx)
+        , m_form(form)
+        , m_compiler{cxx, QFileInfo(cxx).fileName(),
+                     QFileInfo(cxx).fileName().contains(QLatin1String("clang")) ? run::Compiler::Family::Clang
+                                                                                : run::Compiler::Family::Gnu}
+    {
+    }
     const QString &compiler() const { return m_cxx; }
-    bool isValid() const { return m_dir.isValid() && !m_cxx.isEmpty(); }
+
+    // False when there is no compiler or no scratch folder.
+    bool prepare() const { return m_dir.isValid() && !m_cxx.isEmpty(); }
 
     // Writes `source` to <name>.cpp in the scratch folder; the path of the
     // executable to build from it, or empty if the file could not be written.
@@ -38,17 +59,23 @@ public:
         QFile src(base + QStringLiteral(".cpp"));
         if (!src.open(QIODevice::WriteOnly) || src.write(source) != source.size())
             return {};
+        const QString file = base + QStringLiteral(".cpp");
+        if (m_form == Form::Standard) {
+            m_arguments.insert(base, {QStringLiteral("-std=c++20"), QStringLiteral("-pedantic-errors"),
+                                      QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
+                                      QStringLiteral("-fno-diagnostics-color"), file, QStringLiteral("-o"), base});
+        } else {
+            const run::BuildRecipe recipe(m_compiler, QString::fromUtf8(source), m_dir.path(), QString());
+            m_arguments.insert(base, recipe.compileArguments(file, base));
+        }
         return base;
     }
 
-    // The compiler's arguments that build <base>.cpp into <base>.
-    static QStringList arguments(const QString &base)
-    {
-        return {QStringLiteral("-std=c++20"), QStringLiteral("-pedantic-errors"), QStringLiteral("-Wall"),
-                QStringLiteral("-Wextra"), QStringLiteral("-fno-diagnostics-color"), base + QStringLiteral(".cpp"),
-                QStringLiteral("-o"), base};
-    }
+    // The compiler's arguments that build <base>.cpp (written by
+    // writeSource()) into <base>.
+    QStringList arguments(const QString &base) const { return m_arguments.value(base); }
 
+    // Writes `source` to <name>.cpp in the scratch folder, compiles and links it.
     Result compile(const QByteArray &source, const QString &name)
     {
         Result r;
@@ -68,7 +95,10 @@ public:
 
 private:
     QString m_cxx;
+    Form m_form;
+    run::Compiler m_compiler;
     QTemporaryDir m_dir;
+    QHash<QString, QStringList> m_arguments;
 };
 
 namespace samples {
