@@ -233,18 +233,9 @@ private slots:
         for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (packaging/install-deps.sh installs it)").arg(tool)));
-        QTemporaryDir out;
-        QVERIFY(out.isValid());
-        const Run made = run(QStringLiteral(CPACK_COMMAND_PATH),
-                             QStringList{QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                         QStringLiteral(TAVRIN_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                         out.path()}
-                                 + configArgs(QStringLiteral("-C")));
-        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
-        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(debs.size(), 1);
-        const QString deb = out.path() + u'/' + debs.first();
-        QVERIFY2(debs.first().startsWith(QLatin1String("tavrin_1.50_")), qPrintable(debs.first()));
+        const QString deb = package();
+        QVERIFY2(!deb.isEmpty(), qPrintable(m_packageError));
+        QVERIFY2(QFileInfo(deb).fileName().startsWith(QLatin1String("tavrin_1.50_")), qPrintable(deb));
 
         const auto field = [&](const char *name) {
             return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(name)})
@@ -284,19 +275,10 @@ private slots:
         const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
         if (lintian.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
             QSKIP("lintian or dpkg-shlibdeps is not installed (packaging/install-deps.sh installs them)");
-        QTemporaryDir out;
-        QVERIFY(out.isValid());
-        const Run made = run(QStringLiteral(CPACK_COMMAND_PATH),
-                             QStringList{QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                         QStringLiteral(TAVRIN_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                         out.path()}
-                                 + configArgs(QStringLiteral("-C")));
-        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
-        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(debs.size(), 1);
+        const QString deb = package();
+        QVERIFY2(!deb.isEmpty(), qPrintable(m_packageError));
 
-        const Run check = run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                        out.path() + u'/' + debs.first()});
+        const Run check = run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb});
         for (const QString &line : check.output.split(u'\n'))
             QVERIFY2(!line.startsWith(QLatin1String("E: ")) && !line.startsWith(QLatin1String("W: ")),
                      qPrintable(check.output));
@@ -304,8 +286,34 @@ private slots:
     }
 
 private:
+    // The .deb that cpack makes, built once for the tests that read it; empty
+    // when cpack failed, with the reason in m_packageError.
+    QString package()
+    {
+        if (!m_deb.isEmpty() || !m_packageError.isEmpty())
+            return m_deb;
+        if (!m_packageDir.isValid()) {
+            m_packageError = QStringLiteral("no scratch folder for the package");
+            return {};
+        }
+        const Run made = run(QStringLiteral(CPACK_COMMAND_PATH),
+                             QStringList{QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                         QStringLiteral(TAVRIN_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                         m_packageDir.path()}
+                                 + configArgs(QStringLiteral("-C")));
+        const QStringList debs = QDir(m_packageDir.path()).entryList({QStringLiteral("*.deb")});
+        if (made.exitCode != 0 || debs.size() != 1) {
+            m_packageError = QStringLiteral("cpack made %1 packages:\n%2").arg(debs.size()).arg(made.output);
+            return {};
+        }
+        m_deb = m_packageDir.path() + u'/' + debs.first();
+        return m_deb;
+    }
+
     QTemporaryDir m_dest;
     QString m_usr;
+    QTemporaryDir m_packageDir;
+    QString m_deb, m_packageError;
 };
 
 QTEST_MAIN(Install)
