@@ -51,6 +51,19 @@ class ExerciseListings : public QObject
         return out.replace(QChar(0x2018), u'\'').replace(QChar(0x2019), u'\'');
     }
 
+    // Empty when `output` holds the error `diagnostic` (a pattern) on `line`
+    // of the exercise's file; otherwise what was expected and what came.
+    static QString missingError(const QString &output, int exercise, int line, const QString &diagnostic)
+    {
+        // g++ quotes names with typographic quotes in a UTF-8 locale.
+        const QString out = plainQuotes(output);
+        const QRegularExpression expected(
+            QStringLiteral("exercise%1\\.cpp:%2:\\d+: error: %3").arg(exercise).arg(line).arg(diagnostic));
+        if (expected.match(out).hasMatch())
+            return {};
+        return QStringLiteral("expected [%1] in:\n%2").arg(expected.pattern(), out);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -102,14 +115,8 @@ private slots:
 
         const Result r = compile(exercise);
         QVERIFY2(!r.ok, qPrintable(QStringLiteral("exercise %1 compiled").arg(exercise)));
-        // g++ quotes names with typographic quotes in a UTF-8 locale.
-        const QString out = plainQuotes(r.output);
-        const QRegularExpression expected(QStringLiteral("exercise%1\\.cpp:%2:\\d+: error: %3")
-                                              .arg(exercise)
-                                              .arg(line)
-                                              .arg(diagnostic));
-        QVERIFY2(expected.match(out).hasMatch(),
-                 qPrintable(QStringLiteral("expected [%1] in:\n%2").arg(expected.pattern(), out)));
+        const QString missing = missingError(r.output, exercise, line, diagnostic);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void standardFormFirstBuilds_data()
@@ -167,13 +174,8 @@ private slots:
 
         const auto r = compileStandard(exercise, compiler);
         QVERIFY2(!r.ok, qPrintable(QStringLiteral("the standard form of exercise %1 compiled").arg(exercise)));
-        const QString out = plainQuotes(r.output);
-        const QRegularExpression expected(QStringLiteral("exercise%1\\.cpp:%2:\\d+: error: %3")
-                                              .arg(exercise)
-                                              .arg(line)
-                                              .arg(diagnostic));
-        QVERIFY2(expected.match(out).hasMatch(),
-                 qPrintable(QStringLiteral("expected [%1] in:\n%2").arg(expected.pattern(), out)));
+        const QString missing = missingError(r.output, exercise, line, diagnostic);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 };
 
