@@ -35,32 +35,6 @@ namespace {
 const QString kRun = QStringLiteral("&Run");
 const QString kNoCompiler = QStringLiteral("Run (no C++ compiler found)");
 
-// Processes that work in `dir` or name it on their command line, with
-// their command lines; zombies (already ended, not yet reaped) aside.
-QStringList processesUsing(const QString &dir)
-{
-    QStringList found;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
-    for (const QString &pid : pids) {
-        const QString base = QStringLiteral("/proc/") + pid;
-        QFile stat(base + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        const qsizetype close = s.lastIndexOf(')');
-        if (close < 0 || s.mid(close + 2, 1) == "Z")
-            continue;
-        QFile cmd(base + QStringLiteral("/cmdline"));
-        QString cmdline;
-        if (cmd.open(QIODevice::ReadOnly))
-            cmdline = QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
-        const QString cwd = QFile::symLinkTarget(base + QStringLiteral("/cwd"));
-        if (cmdline.contains(dir) || cwd.startsWith(dir))
-            found << pid + QStringLiteral(": ") + cmdline;
-    }
-    return found;
-}
-
 QStringList leftIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -207,7 +181,7 @@ private:
 
     void verifyAllGone()
     {
-        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
     }
 
@@ -405,12 +379,12 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!c.finished());
         QVERIFY(c.stop->isEnabled());
-        QVERIFY(!processesUsing(m_scratchRoot).isEmpty());
+        QVERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
 
         QTest::mouseClick(c.stop, Qt::LeftButton);
         QTRY_COMPARE(c.last(), QStringLiteral("Program stopped."));
         QCOMPARE(c.lines().filter(QStringLiteral("Program ")).size(), 1);
-        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         QVERIFY(!c.stop->isEnabled());
     }
 
@@ -472,7 +446,7 @@ private slots:
         if (midRun)
             QVERIFY2(waitFor(c, QStringLiteral("Please enter your name")), qPrintable(c.output->toPlainText()));
         else
-            QTRY_VERIFY(!processesUsing(m_scratchRoot).isEmpty());
+            QTRY_VERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
         QVERIFY(!c.finished());
         QVERIFY(!leftIn(m_scratchRoot).isEmpty());
 
@@ -491,7 +465,7 @@ private slots:
         }
         // Ended at once, before the event loop turns again.
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
-        QTRY_VERIFY2(processesUsing(m_scratchRoot).isEmpty(), qPrintable(processesUsing(m_scratchRoot).join(u'\n')));
+        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         testing::settle();
         QVERIFY(!window);
     }

@@ -8,6 +8,7 @@
 #include "run/build_recipe.h"
 #include "run/compiler.h"
 #include "run/run_session.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,26 +78,6 @@ QString exerciseListing(int n)
     return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
 }
 
-// Processes of this user working in `folder` or below: the compiler and
-// the program both have the scratch folder as their working folder.
-QStringList processesIn(const QString &folder)
-{
-    QStringList found;
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        bool number = false;
-        it.fileName().toInt(&number);
-        if (!number)
-            continue;
-        const QString cwd = QFileInfo(it.filePath() + QStringLiteral("/cwd")).symLinkTarget();
-        if (!cwd.isEmpty() && (cwd == root || cwd.startsWith(root + u'/')))
-            found << it.fileName();
-    }
-    return found;
-}
-
 } // namespace
 
 class RunSessionTest : public QObject
@@ -125,7 +106,7 @@ class RunSessionTest : public QObject
     // Nothing of any run is left: no process, no scratch folder.
     void verifyNothingLeft()
     {
-        QTRY_VERIFY2(processesIn(m_temp).isEmpty(), qPrintable(processesIn(m_temp).join(u' ')));
+        QTRY_VERIFY2(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')));
         QCOMPARE(QDir(m_temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
@@ -367,7 +348,7 @@ private slots:
             session.sendLine(line);
         QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("Enter your guess")), 20000);
         const QString scratch = session.scratchFolder();
-        QTRY_COMPARE_WITH_TIMEOUT(processesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(testing::processesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
         QVERIFY(session.isRunning());
 
         session.stop();
@@ -433,7 +414,7 @@ private slots:
         QVERIFY(QFileInfo::exists(scratch));
         if (running)
             QVERIFY(started.wait(kRunTimeout)); // and waits for its input
-        QTRY_VERIFY_WITH_TIMEOUT(!processesIn(scratch).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::processesIn(scratch).isEmpty(), 20000);
         QVERIFY(session->isActive());
         QCOMPARE(session->isRunning(), running);
 

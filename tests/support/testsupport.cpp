@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTabBar>
 #include <QTest>
@@ -93,5 +96,33 @@ void clickTab(ui::TabStrip *strip, int position)
 }
 
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QStringList processesIn(const QString &folder)
+{
+    QStringList found;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        const QString base = QStringLiteral("/proc/") + pid;
+        QFile stat(base + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const qsizetype close = s.lastIndexOf(')');
+        if (close < 0 || s.mid(close + 2, 1) == "Z")
+            continue;
+        const QString cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
+        if (cwd.isEmpty() || (cwd != root && !cwd.startsWith(root + u'/')))
+            continue;
+        QFile cmd(base + QStringLiteral("/cmdline"));
+        QString cmdline;
+        if (cmd.open(QIODevice::ReadOnly))
+            cmdline = QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
+        found << pid + QStringLiteral(": ") + cmdline;
+    }
+    return found;
+}
 
 } // namespace testing

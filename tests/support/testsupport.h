@@ -55,4 +55,9 @@ void clickTab(ui::TabStrip *strip, int position);
 // Handles deferred deletions, so destroyed screens are really gone.
 void settle();
 
+// Processes of this user that work in `folder` or below, as "pid: command
+// line"; zombies (ended, not yet reaped) aside. Tavrin's runs give the
+// compiler and the program their scratch folder as working folder.
+QStringList processesIn(const QString &folder);
+
 } // namespace testing
