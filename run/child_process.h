@@ -1,0 +1,56 @@
+#pragma once
+// Starting and ending the processes Tavrin runs for a learner (compilers,
+// the learner's program, a debugger). Each leads a session and process
+// group of its own; ending it ends its whole tree: the group, every
+// descendant that is still found below it, and those that left the group
+// and were orphaned (Tavrin is a child subreaper, so they come back to it
+// and are ended and reaped here). The learner's program dies with Tavrin
+// (parent-death signal) and runs within limits on memory, file size and
+// core dumps. Free of widgets.
+#include <QString>
+
+class QProcess;
+
+namespace run {
+
+class Terminal;
+
+struct ChildOptions {
+    // Lower scheduling priority (background work such as precompiling).
+    bool lowPriority = false;
+    // The learner's program (or the debugger that runs it): the limits
+    // below apply, and it is killed when Tavrin dies.
+    bool learnersProgram = false;
+    // Standard input, output and error on this terminal's far end, which
+    // becomes the process's controlling terminal. Null: QProcess's own
+    // channels.
+    const Terminal *terminal = nullptr;
+};
+
+// The limits a learner's program runs within.
+struct ProgramLimits {
+    quint64 addressSpace; // bytes
+    quint64 fileSize;     // bytes
+};
+ProgramLimits programLimits();
+
+// Prepares a process that has not started yet. Call before start(); after
+// start(), call adopt() with it.
+void prepareChild(QProcess &process, const ChildOptions &options);
+// Notes a started process as Tavrin's, so that its tree can be ended.
+void adopt(QProcess &process);
+// Ends the process and its whole tree now, and reaps it. Safe on a
+// process that has already finished or never started.
+void endTree(QProcess &process);
+
+// Ends and reaps every process left over from learners' runs that has no
+// living parent in Tavrin (orphans that came back to Tavrin). Called when
+// a run ends; also safe at any time.
+void endStrays();
+
+// Installs handlers so that SIGTERM, SIGINT and SIGHUP end every run
+// cleanly (Tavrin quits as if its frame were closed) and makes Tavrin a
+// child subreaper. Idempotent; called at the first run, never at start-up.
+void guardRuns();
+
+} // namespace run
