@@ -20,3 +20,10 @@ QSizeF windowSize() { return {7500, 5295}; }
 double transcriptPointSize() { return 9.75; }
 
 } // namespace console
+
+namespace console {
+
+const char *const kMemoryLimitLine = "The program used more memory than Tavrin allows (%1) and was ended.";
+const char *const kFileSizeLimitLine = "The program wrote a file larger than Tavrin allows (%1) and was ended.";
+
+} // namespace console

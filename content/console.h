@@ -23,3 +23,17 @@ QSizeF windowSize();
 double transcriptPointSize();
 
 } // namespace console
+
+namespace console {
+
+// The limits a learner's program runs within, and what the transcript says
+// when one of them ended it.
+constexpr quint64 kAddressSpaceLimitMiB = 2048; // or half the machine's memory, if that is less
+constexpr quint64 kFileSizeLimitMiB = 256;
+// "%1" is the limit, e.g. "2 GiB".
+extern const char *const kMemoryLimitLine;
+extern const char *const kFileSizeLimitLine;
+// Where no folder allows running programs.
+extern const char *const kNoExecFolderLine;
+
+} // namespace console

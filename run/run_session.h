@@ -27,6 +27,9 @@ class RunSession : public QObject
 public:
     // Output past this many characters stops the program.
     static constexpr qint64 kOutputLimit = 1000000;
+    // So do more lines than this (a flood of empty lines costs the
+    // transcript as much as one of characters).
+    static constexpr qint64 kOutputLineLimit = 100000;
 
     explicit RunSession(QObject *parent = nullptr);
     // Ends every process this session started and removes its scratch
