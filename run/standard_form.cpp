@@ -288,7 +288,7 @@ Scan scan(const QString &s)
 // ------------------------------------------------------------ 3. finding main's body
 
 struct MainFacts {
-    qsizetype voidAt = -1;              // the `void` of `void main(` at file scope
+    std::vector<qsizetype> voids;       // the `void` of each `void main(` at file scope
     std::vector<qsizetype> bareReturns; // just past each `return` of `return;` in main's own body
     bool ownUsing = false;              // `using namespace std;` at file scope
 };
@@ -369,7 +369,7 @@ MainFacts findMain(const std::vector<Token> &tokens)
                 && !(prev2 && prev2->isPunct(u':'))) {
                 mainHeader = true;
                 if (prev2 && prev2->is(QLatin1StringView("void")))
-                    facts.voidAt = prev2->at;
+                    facts.voids.push_back(prev2->at);
             }
             parenOwner.push_back(prev);
             break;
@@ -553,8 +553,8 @@ QString standardForm(const QString &source)
     Editor editor{spliced, {}};
     for (qsizetype at : scanned.dotH)
         editor.replace(at, 2, QString());
-    if (main.voidAt >= 0)
-        editor.replace(main.voidAt, 4, QStringLiteral("int"));
+    for (qsizetype at : main.voids)
+        editor.replace(at, 4, QStringLiteral("int"));
     for (qsizetype at : main.bareReturns)
         editor.insert(at, QStringLiteral(" 0"));
     if (!scanned.dotH.empty() && !main.ownUsing) {
