@@ -87,7 +87,7 @@ const ReferencePage &faqPage()
              "The \".h\" is only a different way  of   writing   the   include.    Older compilers,   which do  not "
              "conform  to   the  1998   ISO   standard, require the \".h\",  while  newer compilers   do not. If   you "
              "get errors  about  cin or   cout when you  compile    a program,  copy   it  with  \"Copy as Standard "
-             "C++\",   which  writes  the  includes   the  new  way,  or   just  choose  \"Run\".",
+             "C++\"   or   choose  \"Run\".",
              white()},
             {"Label2", 4, {300, 3480, 5175, 255}, "Codes that use the string header file don't work, why?", white()},
             {"Label2", 5, {300, 3780, 5175, 435},

@@ -3,7 +3,6 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 // The conversion runs in named steps, each readable on its own:

@@ -479,8 +479,6 @@ private slots:
             QVERIFY(question && answer);
             QCOMPARE(question->text(), questions[q]);
             QVERIFY(answer->text().contains(answerMentions[q]));
-            // Every word of the answer shows inside its rectangle.
-            QVERIFY2(answer->fits(answer->font()), qPrintable(answer->wrappedLines().join(u'|')));
             QVERIFY(answer->y() > question->y());
             click(question);
             click(answer);

@@ -13,6 +13,7 @@
 #include "content/exercises.h"
 #include "run/standard_form.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -310,9 +311,25 @@ private slots:
         QVERIFY(p.waitForStarted());
         p.write(ex.input);
         p.closeWriteChannel();
+        // Where the expected output ends in `out`, or -1 if some of it is missing.
+        auto printed = [&ex](const QString &out) {
+            qsizetype at = 0;
+            for (const char *frag : ex.expect) {
+                const qsizetype found = out.indexOf(QLatin1String(frag), at);
+                if (found < 0)
+                    return qsizetype(-1);
+                at = found + qsizetype(qstrlen(frag));
+            }
+            return at;
+        };
+        QString out;
         if (ex.hangs) {
-            // Still running long after its input is used up, and silent.
-            QVERIFY2(!p.waitForFinished(3000), "the endless loop ended");
+            // Once it has printed what is expected, it runs on, silent, long
+            // after its input is used up.
+            QDeadlineTimer deadline(20000);
+            while (printed(out) < 0 && !deadline.hasExpired() && p.waitForReadyRead(int(deadline.remainingTime())))
+                out += QString::fromLatin1(p.readAllStandardOutput());
+            QVERIFY2(!p.waitForFinished(2000), "the endless loop ended");
             p.kill();
             p.waitForFinished();
         } else {
@@ -320,13 +337,11 @@ private slots:
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), 0);
         }
-        const QString out = QString::fromLatin1(p.readAllStandardOutput());
-        qsizetype at = 0;
-        for (const char *frag : ex.expect) {
-            const qsizetype found = out.indexOf(QLatin1String(frag), at);
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("missing (in order): [%1]\noutput:\n%2").arg(QLatin1String(frag), out)));
-            at = found + qsizetype(qstrlen(frag));
-        }
+        out += QString::fromLatin1(p.readAllStandardOutput());
+        const qsizetype at = printed(out);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("expected, in order: [%1]\noutput:\n%2")
+                                         .arg(QStringList(ex.expect.begin(), ex.expect.end()).join(QStringLiteral("] [")),
+                                              out)));
         if (ex.hangs)
             QVERIFY2(out.mid(at).trimmed().isEmpty(), qPrintable(QStringLiteral("printed on: ") + out.mid(at)));
     }
