@@ -136,8 +136,8 @@ struct Token {
     qsizetype at = -1; // in the spliced text
     bool is(QLatin1StringView word) const { return ident && text == word; }
     bool isPunct(char16_t c) const { return !ident && text.size() == 1 && text[0] == c; }
-    bool isIdentOrLiteral() const { return ident || (!text.isEmpty() && !isPunctChar(text[0])); }
-    static bool isPunctChar(QChar c) { return !isIdentChar(c) && c != u'"' && c != u'\'' && c != u'.'; }
+    // One character of punctuation, not a word or a literal (a one-character literal is a digit).
+    bool isPunctuation() const { return !ident && text.size() == 1 && !isIdentChar(text[0]); }
     qsizetype end() const { return at + text.size(); }
 };
 
@@ -313,7 +313,7 @@ bool opensLambda(const Token *prev)
                 return true;
         return false;
     }
-    return !prev->isIdentOrLiteral() && !prev->isPunct(u')') && !prev->isPunct(u']');
+    return prev->isPunctuation() && !prev->isPunct(u')') && !prev->isPunct(u']');
 }
 
 // Words between a function's parameter list and its body.
