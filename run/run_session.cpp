@@ -2,6 +2,7 @@
 
 #include "build_recipe.h"
 #include "compiler.h"
+#include "explainer.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,7 @@ public:
     QString name;
     std::unique_ptr<QTemporaryDir> scratch;
     std::unique_ptr<BuildRecipe> recipe;
+    std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
     QString executable;
     bool retried = false; // compiled again without an unreadable precompiled header
@@ -229,6 +231,7 @@ public:
         file.close();
 
         recipe = std::make_unique<BuildRecipe>(c, source, scratch->path());
+        explainer = std::make_unique<Explainer>(c.family, source);
         executable = scratch->filePath(recipe->executableName());
         QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, c.displayName, c.program);
         if (recipe->traits().usesCompatLayer())
@@ -294,16 +297,29 @@ public:
         for (const QString &message : std::as_const(lines)) {
             int listingLine = 0;
             const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
+            if (!explain(explainer->beforeMessage(shown, listingLine), run))
+                return;
             emitLine(LineKind::Message, shown, listingLine);
             if (generation != run)
                 return; // stopped or started afresh by a listener
         }
+        if (!explain(explainer->afterMessages(), run))
+            return;
         if (!ok) {
             end(QStringLiteral("Compilation failed."));
             return;
         }
         startPrecompile();
         startProgram();
+    }
+
+    // Shows an explanation of the compiler's messages, if any; false when a
+    // listener stopped the run or started another meanwhile.
+    bool explain(const std::optional<Explanation> &explanation, quint64 run)
+    {
+        if (explanation)
+            emitLine(LineKind::Explanation, explanation->text, explanation->listingLine);
+        return generation == run;
     }
 
     // -------------------------------------------------- precompiled header
@@ -480,6 +496,13 @@ public:
         endProgram();
         scratch.reset();
         const QPointer<RunSession> alive(q);
+        // An abnormal end is explained just before the status line.
+        if (const QString why = Explainer::forStatus(status); !why.isEmpty()) {
+            const quint64 run = generation;
+            emitLine(LineKind::Explanation, why);
+            if (!alive || generation != run)
+                return;
+        }
         emitLine(LineKind::Status, status);
         if (alive)
             emit q->finished();

@@ -19,6 +19,7 @@ enum class LineKind {
     Output,  // program output as it comes (a piece of text, not always a whole line)
     Echo,    // a line the learner sent to the program
     Status,  // the one final status line
+    Explanation, // plain words under a compiler message it explains, or before the status of an abnormal end
 };
 
 class RunSession : public QObject
