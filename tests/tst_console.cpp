@@ -388,10 +388,17 @@ private slots:
                 message = b;
         }
         QVERIFY2(message.isValid() && explanations.size() >= 2, qPrintable(c.output->toPlainText()));
-        // 'n' is used on line 7 without a declaration.
-        QVERIFY2(std::any_of(explanations.begin(), explanations.end(),
-                             [](const QTextBlock &b) { return b.text().contains(QLatin1String("'n' used on line 7")); }),
-                 qPrintable(c.output->toPlainText()));
+        // 'n' is used on line 7 without a declaration; Enter on that
+        // explanation takes the box's cursor there, as on a message.
+        const auto undeclared = std::find_if(explanations.begin(), explanations.end(), [](const QTextBlock &b) {
+            return b.text().contains(QLatin1String("'n' used on line 7"));
+        });
+        QVERIFY2(undeclared != explanations.end(), qPrintable(c.output->toPlainText()));
+        QCOMPARE_NE(box->textCursor().blockNumber(), 6);
+        c.output->setFocus(Qt::OtherFocusReason);
+        c.output->setTextCursor(QTextCursor(*undeclared));
+        QTest::keyClick(c.output, Qt::Key_Return);
+        QCOMPARE(box->textCursor().blockNumber(), 6);
 
         const QTextCharFormat compiler = formatOf(message);
         QVERIFY(QFontInfo(compiler.font()).fixedPitch());
