@@ -19,6 +19,10 @@ QSizeF windowSize() { return {7500, 5295}; }
 
 double transcriptPointSize() { return 9.75; }
 
+double explanationPointSize() { return 9.75; }
+
+QColor explanationColour() { return QColor(0x0b, 0x4f, 0x8a); }
+
 } // namespace console
 
 namespace console {

@@ -2,6 +2,7 @@
 // Fixed texts and geometry of running a listing: the entry a listing box's
 // menu gains and the console window a run is shown in. Sizes are in twips.
 
+#include <QColor>
 #include <QSizeF>
 
 namespace console {
@@ -21,6 +22,10 @@ extern const char *const kRunAgainCaption;
 QSizeF windowSize();
 // Point size of the transcript's fixed-pitch face.
 double transcriptPointSize();
+// Explanations of the compiler's messages are set in the proportional
+// face, in a colour of their own.
+double explanationPointSize();
+QColor explanationColour();
 
 } // namespace console
 

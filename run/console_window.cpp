@@ -312,6 +312,11 @@ void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLi
         format.setFontItalic(true);
     else if (kind == LineKind::Echo)
         format.setFontWeight(QFont::Bold);
+    else if (kind == LineKind::Explanation) {
+        // Plain words, not the compiler's: a face and a colour of their own.
+        format.setFont(fonts::sans(console::explanationPointSize()), QTextCharFormat::FontPropertiesAll);
+        format.setForeground(console::explanationColour());
+    }
 
     QScrollBar *bar = m_transcript->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();

@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "compiler.h"
 #include "content/console.h"
+#include "explainer.h"
 #include "terminal.h"
 
 #include <QDir>
@@ -178,6 +179,7 @@ public:
     Compiler compilerChoice;
     std::unique_ptr<QTemporaryDir> scratch;
     std::unique_ptr<BuildRecipe> recipe;
+    std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
     QString executable;
     bool retried = false; // compiled again without an unreadable precompiled header
@@ -281,6 +283,7 @@ public:
     void compile()
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
+        explainer = std::make_unique<Explainer>(compilerChoice.family, source);
         executable = scratch->filePath(recipe->executableName());
         QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compilerChoice.displayName, compilerChoice.program);
         if (recipe->traits().usesCompatLayer())
@@ -350,16 +353,29 @@ public:
             const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
             if (shown.isNull())
                 continue; // a line about Tavrin's own build, not the listing
+            if (!explain(explainer->beforeMessage(shown, listingLine), run))
+                return;
             emitLine(LineKind::Message, shown, listingLine);
             if (generation != run)
                 return; // stopped or started afresh by a listener
         }
+        if (!explain(explainer->afterMessages(), run))
+            return;
         if (!ok) {
             end(QStringLiteral("Compilation failed."));
             return;
         }
         startPrecompile();
         startProgram();
+    }
+
+    // Shows an explanation of the compiler's messages, if any; false when a
+    // listener stopped the run or started another meanwhile.
+    bool explain(const std::optional<Explanation> &explanation, quint64 run)
+    {
+        if (explanation)
+            emitLine(LineKind::Explanation, explanation->text, explanation->listingLine);
+        return generation == run;
     }
 
     // -------------------------------------------------- precompiled header
@@ -608,6 +624,13 @@ public:
         scratch.reset();
         endStrays();
         const QPointer<RunSession> alive(q);
+        // An abnormal end is explained just before the status line.
+        if (const QString why = Explainer::forStatus(status); !why.isEmpty()) {
+            const quint64 run = generation;
+            emitLine(LineKind::Explanation, why);
+            if (!alive || generation != run)
+                return;
+        }
         emitLine(LineKind::Status, status);
         if (alive)
             emit q->finished();

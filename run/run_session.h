@@ -19,6 +19,8 @@ enum class LineKind {
     Output,  // program output as it comes (a piece of text, not always a whole line)
     Echo,    // a line the learner sent to the program
     Status,  // the one final status line
+    Explanation, // plain words: after the compiler message it explains, or
+                 // just before the Status line of an abnormal end
 };
 
 class RunSession : public QObject

@@ -477,7 +477,9 @@ private slots:
         Transcript t(session);
         runToEnd(session, source, QStringLiteral("Limit"));
         QCOMPARE(t.status(), status);
-        QCOMPARE(t.entries.at(t.entries.size() - 2).text, said);
+        // In a line of its own, before the status (and its explanation).
+        QVERIFY2(t.texts(LineKind::Message).contains(said), qPrintable(t.all()));
+        QCOMPARE(t.texts(LineKind::Message).last(), said);
     }
 
     // Link errors name the listing and the function, never a scratch
