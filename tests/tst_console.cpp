@@ -362,6 +362,31 @@ private slots:
         QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
     }
 
+    // After a failed build the first message naming a line is in view,
+    // however many came after it: the first error is the one to read.
+    void firstErrorInView()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        box->selectAll();
+        QStringList lines{QStringLiteral("int main()"), QStringLiteral("{")};
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("x%1 = 1;").arg(i);
+        lines << QStringLiteral("}");
+        for (const QString &l : std::as_const(lines)) {
+            QTest::keyClicks(box, l);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
+        QVERIFY(c.output->verticalScrollBar()->maximum() > 0); // more than the view holds
+        QVERIFY2(c.output->textCursor().block().text().startsWith(QLatin1String("While 1:3:")),
+                 qPrintable(c.output->textCursor().block().text()));
+        QVERIFY(c.output->viewport()->rect().contains(c.output->cursorRect()));
+    }
+
     // An exercise's messages get their explanations in plain words, each
     // under the message it explains, in a face and colour of their own and
     // read by a screen reader as ordinary text of the transcript.
