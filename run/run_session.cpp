@@ -200,6 +200,7 @@ public:
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
     bool programEnded = false;
+    bool farEndGone = false; // nobody holds the program's terminal any more
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
     // The end of the output so far, to recognise the runtime's words on
@@ -227,6 +228,7 @@ public:
         outputLines = 0;
         outputTail.clear();
         programEnded = false;
+        farEndGone = false;
         decoder = QStringDecoder(QStringDecoder::Utf8);
         state = State::Compiling;
         guardRuns();
@@ -431,22 +433,28 @@ public:
     void startProgram()
     {
         state = State::Running;
+        // Where the system has no terminal to give, the program's output
+        // comes through pipes (buffered as the program's library buffers
+        // a pipe), and it runs all the same.
         terminal = std::make_unique<Terminal>();
-        if (!terminal->open()) {
-            emitLine(LineKind::Message,
-                     QStringLiteral("Tavrin could not make a terminal for the program: %1").arg(terminal->errorString()));
-            end(QStringLiteral("Program stopped."));
-            return;
+        if (terminal->open()) {
+            QObject::connect(terminal.get(), &Terminal::readyRead, q, [this] { readOutput(); });
+            QObject::connect(terminal.get(), &Terminal::farEndClosed, q, [this] {
+                farEndGone = true;
+                if (programEnded)
+                    finishProgram();
+            });
+        } else {
+            terminal.reset();
         }
-        QObject::connect(terminal.get(), &Terminal::readyRead, q, [this] { readOutput(); });
-        QObject::connect(terminal.get(), &Terminal::farEndClosed, q, [this] {
-            if (programEnded)
-                finishProgram();
-        });
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
         program->setProcessEnvironment(environmentFor(scratch->path()));
         prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
+        if (!terminal) {
+            program->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
+        }
         QObject::connect(program.get(), &QProcess::started, q, [this] { emit q->programStarted(); });
         QObject::connect(program.get(), &QProcess::finished, q,
                          [this](int code, QProcess::ExitStatus status) { programFinished(code, status); });
@@ -482,7 +490,7 @@ public:
     // the run ended on the way (too much output, or a listener stopped it).
     bool readChunk()
     {
-        const QByteArray bytes = terminal->read(kReadChunk);
+        const QByteArray bytes = terminal ? terminal->read(kReadChunk) : program ? program->read(kReadChunk) : QByteArray();
         if (bytes.isEmpty())
             return true;
         QString text = decoder.decode(bytes);
@@ -493,7 +501,7 @@ public:
         // A flood of short lines costs as much as one of characters.
         qint64 lines = outputLines;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) == u'\n' && ++lines > kOutputLineLimit) {
+            if (text.at(i) == u'\n' && ++lines >= kOutputLineLimit) {
                 text.truncate(i + 1);
                 flood = true;
                 break;
@@ -519,19 +527,24 @@ public:
     // One chunk per turn of the event loop; the timer comes back for more.
     void readOutput()
     {
-        if (!terminal || state != State::Running || !readChunk())
+        if (state != State::Running || !readChunk())
             return;
-        if (terminal && terminal->hasOutput())
+        if (hasOutput())
             drain.start();
         else
             drain.stop();
+    }
+
+    bool hasOutput() const
+    {
+        return terminal ? terminal->hasOutput() : program && program->bytesAvailable() > 0;
     }
 
     // Everything the program wrote and Tavrin has not shown yet.
     bool readAllOutput()
     {
         drain.stop();
-        while (terminal && state == State::Running && terminal->hasOutput()) {
+        while (state == State::Running && hasOutput()) {
             if (!readChunk())
                 return false;
         }
@@ -546,7 +559,10 @@ public:
         // The last of its output may still be on the way through the
         // terminal: the run ends when the terminal says all is read, or,
         // if something the program started still holds it, shortly.
-        lingering.start();
+        if (!terminal || farEndGone)
+            finishProgram();
+        else
+            lingering.start();
     }
 
     void finishProgram()
@@ -666,8 +682,11 @@ void RunSession::sendLine(const QString &text)
     d->emitLine(LineKind::Echo, text);
     if (d->generation != run)
         return;
+    const QByteArray bytes = (text + u'\n').toUtf8();
     if (d->terminal)
-        d->terminal->write((text + u'\n').toUtf8());
+        d->terminal->write(bytes);
+    else if (d->program)
+        d->program->write(bytes);
 }
 
 void RunSession::stop() { d->stopNow(); }
