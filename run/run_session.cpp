@@ -2,6 +2,7 @@
 
 #include "build_recipe.h"
 #include "compiler.h"
+#include "scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -169,6 +169,7 @@ public:
             QFile::remove(precompileOutput);
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         }
+        precompileScratch.reset();
         scratch.reset(); // only now that nothing runs in it
     }
 
@@ -177,7 +178,7 @@ public:
     RunSession *q;
     State state = State::Idle;
     QString name;
-    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<ScratchFolder> scratch;
     std::unique_ptr<BuildRecipe> recipe;
     QString sourceFile;
     QString executable;
@@ -197,6 +198,7 @@ public:
     qint64 precompilerGroup = 0;
     std::unique_ptr<BuildRecipe> precompileRecipe;
     QString precompileOutput;
+    std::unique_ptr<ScratchFolder> precompileScratch; // the precompile's temporary files
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -213,14 +215,21 @@ public:
         decoder = QStringDecoder(QStringDecoder::System);
         state = State::Compiling;
 
-        scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrin-run-XXXXXX")));
-        if (scratch->isValid())
-            QFile::setPermissions(scratch->path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        sourceFile = scratch->isValid() ? scratch->filePath(QStringLiteral("listing.cpp")) : QString();
+        // Folders left by a Tavrin that was killed go at the first run.
+        static const bool swept = (removeStaleScratchFolders(), true);
+        Q_UNUSED(swept);
+        QString problem;
+        scratch = ScratchFolder::create(&problem);
+        if (!scratch) {
+            emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
+            emitLine(LineKind::Message, problem);
+            end(QStringLiteral("Program stopped."));
+            return;
+        }
+        sourceFile = scratch->filePath(QStringLiteral("listing.cpp"));
         QFile file(sourceFile);
         const QByteArray bytes = source.toUtf8();
-        if (!scratch->isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
             emitLine(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."));
             end(QStringLiteral("Compilation failed."));
@@ -274,13 +283,17 @@ public:
 
     void compilerFinished(int code, QProcess::ExitStatus status)
     {
-        const QString messages = QString::fromLocal8Bit(compiler->readAll());
+        QString messages = QString::fromLocal8Bit(compiler->readAll());
         const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
         endCompiler();
+        // A precompiled header the compiler passed over is made afresh
+        // (startPrecompile() below); the learner is not told about it.
+        if (compileWithPrecompiled)
+            recipe->dropIgnoredPrecompiledHeader(messages);
 
         // A precompiled header the compiler could not read costs a second
         // compile without it, never a failure.
-        if (!ok && compileWithPrecompiled && !retried && BuildRecipe::mentionsPrecompiledHeader(messages)) {
+        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
             retried = true;
             recipe->discardPrecompiledHeader();
             startCompiler();
@@ -315,15 +328,18 @@ public:
         const QString target = recipe->precompiledHeaderPath();
         if (precompilesUnderway().contains(target))
             return;
+        // Its temporary files go to a scratch folder of its own, never the cache.
+        precompileScratch = ScratchFolder::create();
+        if (!precompileScratch)
+            return;
         precompilesUnderway().insert(target);
         precompileRecipe = std::make_unique<BuildRecipe>(*recipe);
         precompileOutput = target + QStringLiteral(".part-")
                            + QString::number(QRandomGenerator::global()->generate(), 16);
         precompiler = std::make_unique<QProcess>();
         precompiler->setProcessChannelMode(QProcess::MergedChannels);
-        const QString folder = QFileInfo(target).absolutePath();
-        precompiler->setWorkingDirectory(folder);
-        precompiler->setProcessEnvironment(environmentFor(folder));
+        precompiler->setWorkingDirectory(precompileScratch->path());
+        precompiler->setProcessEnvironment(environmentFor(precompileScratch->path()));
         // At low priority: the learner's program comes first.
         prepareGroup(*precompiler, true);
         QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
@@ -333,6 +349,7 @@ public:
             if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
                 QFile::remove(precompileOutput);
             precompileRecipe.reset();
+            precompileScratch.reset();
         });
         QObject::connect(precompiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
@@ -352,6 +369,7 @@ public:
         if (precompileRecipe)
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         precompileRecipe.reset();
+        precompileScratch.reset();
     }
 
     // -------------------------------------------------------------- program
