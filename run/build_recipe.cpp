@@ -96,13 +96,13 @@ bool isLibraryHeader(const QString &name)
     return known.contains(name);
 }
 
-// Preludes whose precompiled header the compiler passed over once (it was
-// removed and built again), and those it passed over again after that:
-// these are not precompiled any more while Tavrin runs.
-QSet<QString> &passedOverOnce()
+// The precompiled headers this process built (size and time of each), and
+// the preludes whose header the compiler passed over even when built here:
+// those are not precompiled any more while Tavrin runs.
+QHash<QString, QPair<qint64, QDateTime>> &builtHere()
 {
-    static QSet<QString> preludes;
-    return preludes;
+    static QHash<QString, QPair<qint64, QDateTime>> headers;
+    return headers;
 }
 QSet<QString> &givenUp()
 {
@@ -459,6 +459,8 @@ bool BuildRecipe::adoptPrecompiledHeader(const QString &builtFile) const
         QFile::remove(builtFile);
         return false;
     }
+    const QFileInfo adopted(precompiledHeaderPath());
+    builtHere().insert(adopted.filePath(), {adopted.size(), adopted.lastModified()});
 
     // Keep the newest few sets of headers.
     const QDir cache = QFileInfo(m_cacheEntry).absoluteDir();
@@ -482,11 +484,11 @@ void BuildRecipe::passedOver() const
     const QString header = precompiledHeaderPath();
     if (header.isEmpty())
         return;
-    QFile::remove(header);
-    if (passedOverOnce().contains(m_preludePath))
+    const QFileInfo info(header);
+    const auto built = builtHere().constFind(header);
+    if (built != builtHere().constEnd() && built->first == info.size() && built->second == info.lastModified())
         givenUp().insert(m_preludePath);
-    else
-        passedOverOnce().insert(m_preludePath);
+    QFile::remove(header);
 }
 
 bool BuildRecipe::dropIgnoredPrecompiledHeader(QString &messages) const

@@ -91,9 +91,10 @@ public:
     void discardPrecompiledHeader() const;
     // Takes the compiler's warnings that it passed over the precompiled
     // header out of `messages` (they are no concern of the learner's) and,
-    // if there were any, removes the header so that it is built again.
-    // A header passed over again after that is not built any more while
-    // Tavrin runs. True when there were such warnings.
+    // if there were any, removes the header so that it is built again; when
+    // it passes over one built by this Tavrin, the prelude is not
+    // precompiled any more while Tavrin runs. True when there were such
+    // warnings.
     bool dropIgnoredPrecompiledHeader(QString &messages) const;
 
     // True when the compiler's own messages say the precompiled header was
@@ -105,7 +106,7 @@ public:
 private:
     QStringList commonArguments() const;
     // The compiler passed over the precompiled header: removes it, and
-    // gives up on it the second time.
+    // gives up on the prelude if the header was built here.
     void passedOver() const;
 
     Compiler m_compiler;
