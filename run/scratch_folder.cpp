@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -435,7 +436,7 @@ void removeStaleScratchFolders(const QStringList &bases)
             if (parent < 0)
                 continue;
             std::vector<std::string> names;
-            const int listing = ::dup(parent);
+            const int listing = ::fcntl(parent, F_DUPFD_CLOEXEC, 0);
             DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
             if (!dir && listing >= 0)
                 ::close(listing);

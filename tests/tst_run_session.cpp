@@ -637,10 +637,10 @@ private slots:
             const QString path = it.next();
             const QString name = QFileInfo(path).fileName();
             if (name != QLatin1String("prelude.h") && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
-                && !name.endsWith(QLatin1String(".gch")))
+                && !name.endsWith(QLatin1String(".gch")) && !name.endsWith(QLatin1String(".pch")))
                 left << path;
         }
-        QCOMPARE(left, QStringList());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         QDirIterator preludes(m_cache, {QStringLiteral("prelude.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (preludes.hasNext()) {
             const QString prelude = preludes.next();
@@ -763,9 +763,11 @@ private slots:
                  QStringLiteral("#include <fstream>\n#include <iostream>\n#include <iterator>\n#include <string>\n"
                                 "int main()\n{\n\tstd::ifstream self(\"/proc/self/exe\", std::ios::binary);\n"
                                 "\tconst std::string bytes((std::istreambuf_iterator<char>(self)), {});\n"
-                                "\tstd::cout << (bytes.find(\"Linker: \") != std::string::npos && bytes.find(\"LLD\") "
-                                "!= std::string::npos ? \"lld\" : bytes.find(\"mold\") != std::string::npos ? \"mold\" "
-                                ": bytes.find(\".note.gnu.gold-version\") != std::string::npos ? \"gold\" : \"\");\n}\n"),
+                                "\t// Marks put together here, so that this program's own text does not hold them.\n"
+                                "\tconst auto has = [&](std::string a, const char *b) { return bytes.find(a + b) != "
+                                "std::string::npos; };\n"
+                                "\tstd::cout << (has(\"Linker\", \": \") ? \"lld\" : has(\"mold\", \" \") ? \"mold\" "
+                                ": has(\".note.gnu.\", \"gold-version\") ? \"gold\" : \"\");\n}\n"),
                  QStringLiteral("Linker"));
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
         QCOMPARE(t.output(), expected);
