@@ -3,6 +3,7 @@
 #include "scratch_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,7 +13,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <future>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -114,8 +117,12 @@ bool runsCleanly(const QString &program, const QStringList &arguments, const QSt
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Links a small program with each candidate in turn and runs it: the
-// first that works is the answer.
+// Links a small program with each candidate installed, a few times each,
+// and runs it: of those that work, the one that linked fastest is the
+// answer. Timed rather than ranked by name: how fast a linker is for a
+// program this small is mostly how fast it starts, and that depends on
+// how it was built (Debian's lld loads all of LLVM's shared library
+// first, and takes longer than gold).
 QString searchLinker(const Compiler &compiler)
 {
     if (compiler.family == Compiler::Family::Msvc)
@@ -124,22 +131,38 @@ QString searchLinker(const Compiler &compiler)
     if (!folder)
         return {};
     const QString source = folder->filePath(QStringLiteral("probe.cpp"));
+    const QString object = folder->filePath(QStringLiteral("probe.o"));
+    const QString program = folder->filePath(QStringLiteral("probe"));
     QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write("int main() { return 0; }\n") < 0)
+    // Needs the C++ library, as a learner's program does.
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("#include <iostream>\nint main() { std::cout << \"\"; }\n") < 0)
         return {};
     file.close();
-    const QString program = folder->filePath(QStringLiteral("probe"));
+    if (!runsCleanly(compiler.program, {QStringLiteral("-c"), source, QStringLiteral("-o"), object}, folder->path()))
+        return {};
+    QString fastest;
+    qint64 best = std::numeric_limits<qint64>::max();
     for (const QString &linker : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")}) {
         // Not installed: no need to ask the compiler.
         if (QStandardPaths::findExecutable(QStringLiteral("ld.") + linker).isEmpty())
             continue;
-        QFile::remove(program);
-        if (runsCleanly(compiler.program, {QStringLiteral("-fuse-ld=") + linker, source, QStringLiteral("-o"), program},
-                        folder->path())
-            && runsCleanly(program, {}, folder->path()))
-            return linker;
+        qint64 time = std::numeric_limits<qint64>::max();
+        bool works = true;
+        for (int round = 0; round < 3 && works; ++round) {
+            QFile::remove(program);
+            QElapsedTimer clock;
+            clock.start();
+            works = runsCleanly(compiler.program, {QStringLiteral("-fuse-ld=") + linker, object, QStringLiteral("-o"), program},
+                                folder->path());
+            time = std::min(time, clock.nsecsElapsed());
+        }
+        if (works && runsCleanly(program, {}, folder->path()) && time < best) {
+            best = time;
+            fastest = linker;
+        }
     }
-    return {};
+    return fastest;
 }
 
 } // namespace

@@ -720,8 +720,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(left));
     }
 
-    // Programs are linked with the fastest linker installed that works
-    // with the compiler: lld, mold, gold, else the compiler's own.
+    // Programs are linked with the fastest of lld, mold and gold that is
+    // installed and works with the compiler, else the compiler's own.
     void fastestLinker_data()
     {
         QTest::addColumn<QStringList>("broken"); // linkers that fail whatever they are given
@@ -747,14 +747,16 @@ private slots:
         });
         qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
         run::forgetCompilerSearch();
-        QString expected;
+        QStringList working;
         for (const QString &name : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")}) {
-            if (!broken.contains(name) && !QStandardPaths::findExecutable(QStringLiteral("ld.") + name).isEmpty()) {
-                expected = name;
-                break;
-            }
+            if (!broken.contains(name) && !QStandardPaths::findExecutable(QStringLiteral("ld.") + name).isEmpty())
+                working << name;
         }
-        QCOMPARE(run::fastLinker(m_gxx, true), expected);
+        const QString expected = run::fastLinker(m_gxx, true);
+        if (working.isEmpty())
+            QCOMPARE(expected, QString());
+        else
+            QVERIFY2(working.contains(expected), qPrintable(expected));
 
         // The program says which linker made it.
         run::RunSession session;
