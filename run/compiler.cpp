@@ -134,9 +134,7 @@ QString searchLinker(const Compiler &compiler)
     const QString object = folder->filePath(QStringLiteral("probe.o"));
     const QString program = folder->filePath(QStringLiteral("probe"));
     QFile file(source);
-    // Needs the C++ library, as a learner's program does.
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write("#include <iostream>\nint main() { std::cout << \"\"; }\n") < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write("int main() { return 0; }\n") < 0)
         return {};
     file.close();
     if (!runsCleanly(compiler.program, {QStringLiteral("-c"), source, QStringLiteral("-o"), object}, folder->path()))

@@ -52,13 +52,13 @@ QThreadPool &removals()
     return *pool;
 }
 
+#ifdef Q_OS_UNIX
+
 QString ownFolderName()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Tavrin") : name;
 }
-
-#ifdef Q_OS_UNIX
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 

@@ -196,6 +196,10 @@ private slots:
         QVERIFY(m_temp->isValid());
         m_savedTmp = qgetenv("TMPDIR");
         QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
+        // The linker is looked for once, at the first Run, in the
+        // background: settled here, so that its test links are not taken
+        // for processes a case left behind.
+        run::fastLinker(*run::findCompiler(), true);
     }
     void cleanupTestCase()
     {

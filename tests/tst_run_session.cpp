@@ -131,6 +131,11 @@ private slots:
         m_gxx = compilerNamed(QStringLiteral("g++"));
         if (m_gxx.program.isEmpty())
             QSKIP("no g++ on the PATH");
+        // The linker is looked for once, at the first Run, in the
+        // background: settled here, so that its test links are not taken
+        // for processes a run left behind.
+        run::fastLinker(m_gxx, true);
+        run::waitForScratchRemovals();
     }
 
     void cleanup() { verifyNothingLeft(); }
