@@ -135,6 +135,8 @@ private slots:
         // background: settled here, so that its test links are not taken
         // for processes a run left behind.
         run::fastLinker(m_gxx, true);
+        if (const run::Compiler clang = compilerNamed(QStringLiteral("clang++")); !clang.program.isEmpty())
+            run::fastLinker(clang, true);
         run::waitForScratchRemovals();
     }
 
@@ -712,6 +714,49 @@ private slots:
         }
         run::waitForScratchRemovals();
         QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A program that renames its working folder, leaves a link to the
+    // learner's folder in its place and a read-only sub-folder holding
+    // another: the clean-up changes nothing outside the scratch folder.
+    void programCannotReachOutside()
+    {
+        const QString home = m_root.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/docs")));
+        QFile essay(home + QStringLiteral("/docs/essay.txt"));
+        QVERIFY(essay.open(QIODevice::WriteOnly) && essay.write("my essay\n") == 9);
+        essay.close();
+        QVERIFY(::chmod(QFile::encodeName(home + QStringLiteral("/docs")).constData(), 0555) == 0);
+        const auto state = [&] {
+            QStringList out;
+            QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                out << path + u' ' + QString::number(int(QFileInfo(path).permissions()), 16) + u' '
+                           + QString::fromLatin1(contentOf(path).toHex());
+            }
+            return out;
+        };
+        const QStringList before = state();
+        QVERIFY(before.size() == 2);
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session,
+                 QStringLiteral("#include <climits>\n#include <cstdio>\n#include <string>\n#include <sys/stat.h>\n"
+                                "#include <unistd.h>\nint main()\n{\n\tchar here[PATH_MAX];\n"
+                                "\tif (!getcwd(here, sizeof here)) return 1;\n"
+                                "\tconst std::string moved = std::string(here) + \"-moved\";\n"
+                                "\tif (rename(here, moved.c_str()) || symlink(\"%1\", here)) return 2;\n"
+                                "\tif (mkdir((moved + \"/ro\").c_str(), 0700) || symlink(\"%1\", (moved + \"/ro/home\").c_str())\n"
+                                "\t    || symlink(\"%1/docs\", (moved + \"/ro/docs\").c_str()) || chmod((moved + \"/ro\").c_str(), 0555))\n"
+                                "\t\treturn 3;\n\treturn 0;\n}\n")
+                     .arg(home),
+                 QStringLiteral("Meddles"));
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        run::waitForScratchRemovals();
+        QCOMPARE(state(), before);
+        ::chmod(QFile::encodeName(home + QStringLiteral("/docs")).constData(), 0700);
     }
 
     // Folders a Tavrin that was killed left behind go at the first run.
