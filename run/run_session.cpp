@@ -6,6 +6,7 @@
 #include "content/console.h"
 #include "explainer.h"
 #include "terminal.h"
+#include "scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -160,6 +160,7 @@ public:
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         }
         terminal.reset();
+        precompileScratch.reset();
         scratch.reset(); // only now that nothing runs in it
         endStrays();
     }
@@ -177,7 +178,7 @@ public:
     QString name;
     QString source;
     Compiler compilerChoice;
-    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<ScratchFolder> scratch;
     std::unique_ptr<BuildRecipe> recipe;
     std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
@@ -210,6 +211,7 @@ public:
     std::unique_ptr<QProcess> precompiler;
     std::unique_ptr<BuildRecipe> precompileRecipe;
     QString precompileOutput;
+    std::unique_ptr<ScratchFolder> precompileScratch; // the precompile's temporary files
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -233,14 +235,21 @@ public:
         state = State::Compiling;
         guardRuns();
 
-        scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrin-run-XXXXXX")));
-        if (scratch->isValid())
-            QFile::setPermissions(scratch->path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        sourceFile = scratch->isValid() ? scratch->filePath(QStringLiteral("listing.cpp")) : QString();
+        // Folders left by a Tavrin that was killed go at the first run.
+        static const bool swept = (removeStaleScratchFolders(), true);
+        Q_UNUSED(swept);
+        QString problem;
+        scratch = ScratchFolder::create(&problem);
+        if (!scratch) {
+            emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
+            emitLine(LineKind::Message, problem);
+            end(QStringLiteral("Program stopped."));
+            return;
+        }
+        sourceFile = scratch->filePath(QStringLiteral("listing.cpp"));
         QFile file(sourceFile);
         const QByteArray bytes = source.toUtf8();
-        if (!scratch->isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
             emitLine(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."));
             end(QStringLiteral("Compilation failed."));
@@ -333,13 +342,17 @@ public:
 
     void compilerFinished(int code, QProcess::ExitStatus status)
     {
-        const QString messages = QString::fromLocal8Bit(compiler->readAll());
+        QString messages = QString::fromLocal8Bit(compiler->readAll());
         const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
         endCompiler();
+        // A precompiled header the compiler passed over is made afresh
+        // (startPrecompile() below); the learner is not told about it.
+        if (compileWithPrecompiled)
+            recipe->dropIgnoredPrecompiledHeader(messages);
 
         // A precompiled header the compiler could not read costs a second
         // compile without it, never a failure.
-        if (!ok && compileWithPrecompiled && !retried && BuildRecipe::mentionsPrecompiledHeader(messages)) {
+        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
             retried = true;
             recipe->discardPrecompiledHeader();
             startCompiler();
@@ -389,15 +402,18 @@ public:
         const QString target = recipe->precompiledHeaderPath();
         if (precompilesUnderway().contains(target))
             return;
+        // Its temporary files go to a scratch folder of its own, never the cache.
+        precompileScratch = ScratchFolder::create();
+        if (!precompileScratch)
+            return;
         precompilesUnderway().insert(target);
         precompileRecipe = std::make_unique<BuildRecipe>(*recipe);
         precompileOutput = target + QStringLiteral(".part-")
                            + QString::number(QRandomGenerator::global()->generate(), 16);
         precompiler = std::make_unique<QProcess>();
         precompiler->setProcessChannelMode(QProcess::MergedChannels);
-        const QString folder = QFileInfo(target).absolutePath();
-        precompiler->setWorkingDirectory(folder);
-        precompiler->setProcessEnvironment(environmentFor(folder));
+        precompiler->setWorkingDirectory(precompileScratch->path());
+        precompiler->setProcessEnvironment(environmentFor(precompileScratch->path()));
         // At low priority: the learner's program comes first.
         prepareChild(*precompiler, {.lowPriority = true});
         QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
@@ -407,6 +423,7 @@ public:
             if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
                 QFile::remove(precompileOutput);
             precompileRecipe.reset();
+            precompileScratch.reset();
         });
         QObject::connect(precompiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
@@ -426,6 +443,7 @@ public:
         if (precompileRecipe)
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         precompileRecipe.reset();
+        precompileScratch.reset();
     }
 
     // -------------------------------------------------------------- program

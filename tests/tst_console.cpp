@@ -8,6 +8,7 @@
 #include "run/compiler.h"
 #include "run/console_window.h"
 #include "run/run_session.h"
+#include "run/scratch_folder.h"
 #include "shell/program.h"
 #include "shell/tabbed_screen.h"
 
@@ -181,6 +182,7 @@ private:
 
     void verifyAllGone()
     {
+        run::waitForScratchRemovals(); // folders are removed in the background
         QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
     }
@@ -194,6 +196,10 @@ private slots:
         QVERIFY(m_temp->isValid());
         m_savedTmp = qgetenv("TMPDIR");
         QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
+        // The linker is looked for once, at the first Run, in the
+        // background: settled here, so that its test links are not taken
+        // for processes a case left behind.
+        run::fastLinker(*run::findCompiler(), true);
     }
     void cleanupTestCase()
     {
@@ -552,7 +558,9 @@ private slots:
         } else {
             QVERIFY(window->close());
         }
-        // Ended at once, before the event loop turns again.
+        // Ended at once, before the event loop turns again; the folders
+        // go in the background.
+        run::waitForScratchRemovals();
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
         QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         testing::settle();
