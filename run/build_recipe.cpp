@@ -199,10 +199,10 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     if (m.hasMatch())
         return QStringLiteral("%1: %2 %3").arg(name, m.captured(1), quoted(m.captured(2)));
     // gold: "/tmp/x/ccAbCdEf.o:listing.cpp:function main: error: undefined reference to 'area(int, int)'"
-    static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):[^:]*:function (.+): error: (.+)$"));
+    static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):(?:[^:]*:)?function (.+): error: (.+)$"));
     m = gold.match(message);
     if (m.hasMatch())
-        return ours(m.captured(1)) ? QStringLiteral("%1: in function %2: %3").arg(name, quoted(m.captured(2)), m.captured(3))
+        return ours(m.captured(1)) ? QStringLiteral("%1: %2 (in function %3)").arg(name, m.captured(3), quoted(m.captured(2)))
                                    : QStringLiteral("%1: %2").arg(name, m.captured(3));
     // lld: "ld.lld: error: undefined symbol: area(int, int)"
     static const QRegularExpression lldSymbol(QStringLiteral("^ld\\.lld: error: undefined symbol: (.+)$"));

@@ -235,9 +235,9 @@ public:
         state = State::Compiling;
         guardRuns();
 
-        // Folders left by a Tavrin that was killed go at the first run.
-        static const bool swept = (removeStaleScratchFolders(), true);
-        Q_UNUSED(swept);
+        // Folders left by a Tavrin that was killed go at the next run (in
+        // the background).
+        removeStaleScratchFolders();
         QString problem;
         scratch = ScratchFolder::create(&problem);
         if (!scratch) {

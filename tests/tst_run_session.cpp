@@ -601,6 +601,11 @@ private slots:
         QFETCH(int, signal);
         QProcess tavrin;
         tavrin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A cache of its own: what a killed Tavrin leaves there is not
+        // this test's concern.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("killed-cache")));
+        tavrin.setProcessEnvironment(env);
         tavrin.start(QStringLiteral(TAVRIN_TEST_RUNNER),
                      {QStringLiteral("#include <cstdio>\nint main()\n{\n\tstd::puts(\"spinning\");\n"
                                      "\tfor (int c; (c = std::getchar()) != 'q'; ) {}\n}\n"),
