@@ -133,6 +133,9 @@ StepWindow::StepWindow(ui::TextBox &box, const QString &name)
         deleteLater();
     });
     box.installEventFilter(this);
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
     if (QWidget *frame = parentWidget())
         frame->installEventFilter(this);
     updateControls();
@@ -456,7 +459,13 @@ bool StepWindow::eventFilter(QObject *watched, QEvent *e)
         deleteLater();
         return false;
     }
-    if (watched != m_box || !isStepping())
+    // The stepping keys work in the box while a session runs, and
+    // anywhere in this window, whichever part has the focus (a tree or
+    // text field would otherwise take Alt+Left or Ctrl+F10 for itself).
+    const bool inWindow = watched == this
+                          || (watched != m_box && watched->isWidgetType()
+                              && isAncestorOf(static_cast<QWidget *>(watched)));
+    if (!(watched == m_box && isStepping()) && !inWindow)
         return false;
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
         return false;
