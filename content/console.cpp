@@ -19,4 +19,15 @@ QSizeF windowSize() { return {7500, 5295}; }
 
 double transcriptPointSize() { return 9.75; }
 
+double explanationPointSize() { return 9.75; }
+
+QColor explanationColour() { return QColor(0x0b, 0x4f, 0x8a); }
+
+} // namespace console
+
+namespace console {
+
+const char *const kMemoryLimitLine = "The program used more memory than Tavrin allows (%1) and was ended.";
+const char *const kFileSizeLimitLine = "The program wrote a file larger than Tavrin allows (%1) and was ended.";
+
 } // namespace console

@@ -2,6 +2,7 @@
 // Fixed texts and geometry of running a listing: the entry a listing box's
 // menu gains and the console window a run is shown in. Sizes are in twips.
 
+#include <QColor>
 #include <QSizeF>
 
 namespace console {
@@ -21,5 +22,23 @@ extern const char *const kRunAgainCaption;
 QSizeF windowSize();
 // Point size of the transcript's fixed-pitch face.
 double transcriptPointSize();
+// Explanations of the compiler's messages are set in the proportional
+// face, in a colour of their own.
+double explanationPointSize();
+QColor explanationColour();
+
+} // namespace console
+
+namespace console {
+
+// The limits a learner's program runs within, and what the transcript says
+// when one of them ended it.
+constexpr quint64 kAddressSpaceLimitMiB = 2048; // or half the machine's memory, if that is less
+constexpr quint64 kFileSizeLimitMiB = 256;
+// "%1" is the limit, e.g. "2 GiB".
+extern const char *const kMemoryLimitLine;
+extern const char *const kFileSizeLimitLine;
+// Where no folder allows running programs.
+extern const char *const kNoExecFolderLine;
 
 } // namespace console

@@ -81,7 +81,7 @@ const char *const kListing1 =
 // Statements outside any function.
 const char *const kListing2 =
     "#include<iostream>\r\n"
-    "\r\n"
+    "using namespace std;\r\n"
     "int model;\r\n"
     "int year;\r\n"
     "\r\n"
@@ -115,13 +115,13 @@ const char *const kListing3 =
     "{\r\n"
     "\tcout << \"Calculates the area of a rectangle\" << \r\n"
     "endl\r\n"
-    "\tcout >> endl;\r\n"
+    "\tcout << endl;\r\n"
     "\tcout << Width= << 5 << endl;\r\n"
     "\tcout << \"Height=\" << 5 << endl;\r\n"
     "\tcout << \"Area= << 5*5 << endl;\r\n"
     "}\r\n";
 
-// Two errors; the string of the output statement runs over two lines.
+// Two errors; the output statement runs over two lines.
 const char *const kListing4 =
     "/* There are 2 Errors in this program */\r\n"
     "\r\n"
@@ -131,13 +131,13 @@ const char *const kListing4 =
     "{\r\n"
     "\tint i,sum=0; n=100;\r\n"
     "\r\n"
-    "\tfor (i=1;i<n;i++);\r\n"
+    "\tfor (i=1;i<=n;i++);\r\n"
     "\t{\r\n"
-    "\t\tsum+=1;\r\n"
+    "\t\tsum+=i;\r\n"
     "\t}\r\n"
     "\r\n"
-    "\tcout << \"The sum of the integers from 1 to 100 is: \r\n"
-    "\" << sum << endl;\r\n"
+    "\tcout << \"The sum of the integers from 1 to 100 is: \"\r\n"
+    "<< sum << endl;\r\n"
     "}\r\n";
 
 // Two errors: switched stream operators, a sum that goes nowhere.
@@ -186,7 +186,7 @@ const std::vector<Exercise> &exercisePages()
          {"1. First line of main() function does not declare 'n' as an integer.  Should look like this: "
           "'int i, sum=0; int n=100'",
           "2. On the second line of the main() function there should be no semicolon at the end: "
-          "'for (i=1;i<n;i++)'"}},
+          "'for (i=1;i<=n;i++)'"}},
         {"Exercise 5", "w5", "Command3", 3, kListing5,
          {"1. All 'cout' and 'cin' streams are switched.  For example, 'cout' should be 'cout <<' not "
           "'cout >>', and 'cin' should be 'cin >>' not 'cin << '",
@@ -254,7 +254,7 @@ const std::vector<PracticePage> &practicePages()
             "txt24", -1,
             "char c;\r\n"
             "...\r\n"
-            "if (c!='yes')\r\n"
+            "if (c!='y')\r\n"
             "{...}\r\n"
             "\r\n"
             "OR\r\n"

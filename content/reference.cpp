@@ -77,16 +77,17 @@ const ReferencePage &faqPage()
              "Frequently Asked Questions___________________________________", white(), 1},
             {"Label2", 0, {300, 900, 5175, 255}, "How can I compile a code in C++?", white()},
             {"Label2", 1, {300, 1200, 5175, 615},
-             "All  the  source   code   in   \"Tavrin\"  is  ready   for    compiling:  just paste  it  into  a    C++  "
-             "compiler  and   press \"Compile\"   (I  use   Microsoft Visual   C++   myself).",
+             "All  the  source   code   in   \"Tavrin\"  runs  as  it  is:  choose  \"Run\"  from  a  listing's  "
+             "right-click  menu.   To  paste  it  into  a    C++  compiler  and   press \"Compile\",   copy  it  with  "
+             "\"Copy as Standard C++\".",
              white()},
             {"Label2", 2, {300, 1980, 5175, 255},
              "Why  do  some  scripts  have  \".h\"  at  the  end  of   #include<iostream>?", white()},
             {"Label2", 3, {300, 2280, 5175, 975},
              "The \".h\" is only a different way  of   writing   the   include.    Older compilers,   which do  not "
              "conform  to   the  1998   ISO   standard, require the \".h\",  while  newer compilers   do not. If   you "
-             "get errors  about  cin or   cout when you  compile    a program,  try   adding  .h after    iostream   or"
-             "   string   in the include lines.",
+             "get errors  about  cin or   cout when you  compile    a program,  copy   it  with  \"Copy as Standard "
+             "C++\"   or   choose  \"Run\".",
              white()},
             {"Label2", 4, {300, 3480, 5175, 255}, "Codes that use the string header file don't work, why?", white()},
             {"Label2", 5, {300, 3780, 5175, 435},

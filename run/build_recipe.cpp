@@ -153,6 +153,51 @@ QString withoutComments(const QString &text, bool blankLiterals)
     return out;
 }
 
+// The linker's messages name the compiler's scratch object files and the
+// start-up code that calls main; the learner wrote neither. They become
+// messages about the listing: "While 5: undefined reference to 'area(int,
+// int)'", "While 5: in function 'main':". Returns "-" for a line to leave
+// out, and an empty string for a line that is not the linker's.
+QString presentLinkerMessage(const QString &message, const QString &name)
+{
+    // The compiler's own objects, as opposed to the system's start-up code.
+    static const QRegularExpression scratchObject(QStringLiteral("(?:^|/)(?:cc[A-Za-z0-9]{6}|listing-[0-9a-f]{6})\\.o$"));
+    const auto ours = [](const QString &object) { return scratchObject.match(object).hasMatch(); };
+    const auto quoted = [](const QString &what) { return u'\'' + what + u'\''; };
+
+    // GNU ld: "/usr/bin/ld: /tmp/x/ccAbCdEf.o: in function `main':"
+    static const QRegularExpression bfdFunction(QStringLiteral("^\\S*ld(?:\\.\\w+)?: (\\S+\\.o): in function [`'](.+)':$"));
+    QRegularExpressionMatch m = bfdFunction.match(message);
+    if (m.hasMatch())
+        return ours(m.captured(1)) ? QStringLiteral("%1: in function %2:").arg(name, quoted(m.captured(2)))
+                                   : QStringLiteral("-");
+    // GNU ld: "listing.cpp:(.text+0xf): undefined reference to `area(int, int)'"
+    static const QRegularExpression bfdReference(QStringLiteral(
+        "^(?:\\S*:)?\\(\\.[\\w.]+(?:\\+0x[0-9a-f]+)?\\): (undefined reference to|multiple definition of) [`'](.+?)'(?:;.*)?$"));
+    m = bfdReference.match(message);
+    if (m.hasMatch())
+        return QStringLiteral("%1: %2 %3").arg(name, m.captured(1), quoted(m.captured(2)));
+    // gold: "/tmp/x/ccAbCdEf.o:listing.cpp:function main: error: undefined reference to 'area(int, int)'"
+    static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):[^:]*:function (.+): error: (.+)$"));
+    m = gold.match(message);
+    if (m.hasMatch())
+        return ours(m.captured(1)) ? QStringLiteral("%1: in function %2: %3").arg(name, quoted(m.captured(2)), m.captured(3))
+                                   : QStringLiteral("%1: %2").arg(name, m.captured(3));
+    // lld: "ld.lld: error: undefined symbol: area(int, int)"
+    static const QRegularExpression lldSymbol(QStringLiteral("^ld\\.lld: error: undefined symbol: (.+)$"));
+    m = lldSymbol.match(message);
+    if (m.hasMatch())
+        return QStringLiteral("%1: undefined reference to %2").arg(name, quoted(m.captured(1)));
+    // lld: ">>> referenced by listing.cpp", ">>>   /tmp/x/ccAbCdEf.o:(main)"
+    static const QRegularExpression lldWhere(QStringLiteral("^>>>\\s+(?:referenced by\\s+)?(\\S+?)(?::\\((.+)\\))?$"));
+    m = lldWhere.match(message);
+    if (m.hasMatch())
+        return ours(m.captured(1)) && !m.captured(2).isEmpty()
+                   ? QStringLiteral("%1: in function %2").arg(name, quoted(m.captured(2)))
+                   : QStringLiteral("-");
+    return {};
+}
+
 } // namespace
 
 ListingTraits inspectListing(const QString &source)
@@ -204,31 +249,55 @@ QString buildCacheFolder()
     return folder;
 }
 
-QByteArray compilerIdentity(const Compiler &compiler)
+namespace {
+QHash<QString, QByteArray> &knownIdentities()
 {
     static QHash<QString, QByteArray> known;
-    const auto it = known.constFind(compiler.program);
-    if (it != known.constEnd())
-        return *it;
+    return known;
+}
+} // namespace
 
+std::optional<QByteArray> knownCompilerIdentity(const Compiler &compiler)
+{
+    const auto it = knownIdentities().constFind(compiler.program);
+    if (it == knownIdentities().constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList identityProbeArguments(const Compiler &compiler)
+{
+    // cl prints its version when started without arguments.
+    return compiler.family == Compiler::Family::Msvc ? QStringList() : QStringList{QStringLiteral("--version")};
+}
+
+QByteArray identityFromProbe(const Compiler &compiler, const QByteArray &output)
+{
+    const QFileInfo exe(compiler.program);
+    return compiler.program.toUtf8() + '\n' + output + '\n' + QByteArray::number(exe.size()) + ' '
+           + QByteArray::number(exe.lastModified().toMSecsSinceEpoch());
+}
+
+void rememberCompilerIdentity(const Compiler &compiler, const QByteArray &identity)
+{
+    knownIdentities().insert(compiler.program, identity);
+}
+
+QByteArray compilerIdentity(const Compiler &compiler)
+{
+    if (const std::optional<QByteArray> known = knownCompilerIdentity(compiler))
+        return *known;
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    // cl prints its version when started without arguments.
-    probe.start(compiler.program, compiler.family == Compiler::Family::Msvc
-                                      ? QStringList()
-                                      : QStringList{QStringLiteral("--version")});
+    probe.start(compiler.program, identityProbeArguments(compiler));
     QByteArray identity;
-    if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit) {
-        const QFileInfo exe(compiler.program);
-        identity = compiler.program.toUtf8() + '\n' + probe.readAll() + '\n'
-                   + QByteArray::number(exe.size()) + ' '
-                   + QByteArray::number(exe.lastModified().toMSecsSinceEpoch());
-    } else {
+    if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit)
+        identity = identityFromProbe(compiler, probe.readAll());
+    else {
         probe.kill();
         probe.waitForFinished(1000);
     }
-    // An empty identity means: no precompiled header for this compiler.
-    known.insert(compiler.program, identity);
+    rememberCompilerIdentity(compiler, identity);
     return identity;
 }
 
@@ -294,6 +363,19 @@ QString BuildRecipe::presentMessage(const QString &message, const QString &sourc
 #else
     constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
+    if (listingLine)
+        *listingLine = 0;
+    // Lines about the prelude and the force-included layer header, which
+    // the learner never wrote.
+    static const QRegularExpression ownChain(QStringLiteral(
+        "^\\s*(?:In file included from|from) (?:<command-line>|\\S*(?:prelude[\\w-]*\\.h|void_main\\.h)(?::\\d+)?)[:,]?\\s*$"));
+    if (ownChain.match(message).hasMatch())
+        return {};
+    static const QRegularExpression entry(QStringLiteral("\\btavrin_legacy_main\\b"));
+    QString linked = presentLinkerMessage(message, name);
+    if (!linked.isEmpty())
+        return linked == u'-' ? QString() : linked.replace(entry, QStringLiteral("main"));
+
     QString s = message;
     const auto replace = [&](const QString &from, const QString &to) {
         s.replace(from, to, cs);
@@ -306,11 +388,12 @@ QString BuildRecipe::presentMessage(const QString &message, const QString &sourc
         replace(folder + u'/', QString());
     replace(m_workFolder + u'/', QString());
     replace(m_workFolder, QStringLiteral("."));
-    static const QRegularExpression entry(QStringLiteral("\\btavrin_legacy_main\\b"));
     s.replace(entry, QStringLiteral("main"));
+    // Any other mention of the compiler's scratch object files.
+    static const QRegularExpression object(QStringLiteral("\\b(?:cc[A-Za-z0-9]{6}|listing-[0-9a-f]{6})\\.o\\b"));
+    s.replace(object, name);
 
     if (listingLine) {
-        *listingLine = 0;
         // "While 5:12:3: error: ...", "In file included from While 5:4:",
         // and cl's "While 5(12): error ...".
         const QRegularExpression at(QStringLiteral("^(?:In file included from |\\s+from )?")

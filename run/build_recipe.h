@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace run {
 
 // What the build needs to know about a listing's text.
@@ -44,8 +46,18 @@ bool writeCompatLayer(const QString &folder);
 QString buildCacheFolder();
 
 // The compiler's identity as far as precompiled headers care: its path and
-// what it says about its version. Asked once per program run and compiler.
+// what it says about its version. Asked once per program run and compiler;
+// empty when the compiler would not say (then nothing is precompiled).
+// This asks and waits; a run asks without waiting, through the three
+// functions below, before it makes its recipe.
 QByteArray compilerIdentity(const Compiler &compiler);
+// The identity if it has been asked already.
+std::optional<QByteArray> knownCompilerIdentity(const Compiler &compiler);
+// The arguments that make the compiler say its version, and the identity
+// made of what it said.
+QStringList identityProbeArguments(const Compiler &compiler);
+QByteArray identityFromProbe(const Compiler &compiler, const QByteArray &output);
+void rememberCompilerIdentity(const Compiler &compiler, const QByteArray &identity);
 
 // What the program is built for: a run, or stepping through it in a
 // debugger (debug information, no optimisation, so every line and
@@ -76,8 +88,11 @@ public:
     // One line of the compiler's messages as the learner is shown it: the
     // source file called `name`, no folder of the build named (files of
     // the layer by their bare names), the renamed entry point of a
-    // `void main()` listing called main again. `listingLine` receives the
-    // line of the listing the message names, or 0.
+    // `void main()` listing called main again, the linker's scratch object
+    // files by the listing's name. `listingLine` receives the line of the
+    // listing the message names, or 0. A null string: the line is about
+    // Tavrin's own part of the build (its prelude, the command line) and
+    // is left out.
     QString presentMessage(const QString &message, const QString &sourceFile, const QString &name,
                            int *listingLine) const;
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -30,6 +31,13 @@ namespace {
 constexpr int kLongLine = 4096;
 // How long program output may wait before it is drawn.
 constexpr int kFlushMs = 20;
+// How long one turn of the event loop may spend drawing; what is left is
+// drawn in the next turn.
+constexpr int kDrawBudgetMs = 12;
+// The transcript is drawn in pieces of at most this many characters, or
+// this many lines, between looks at the clock.
+constexpr int kPieceChars = 4096;
+constexpr int kPieceLines = 64;
 
 QString fromLatin1(const char *s) { return QString::fromLatin1(s); }
 } // namespace
@@ -196,12 +204,15 @@ void ConsoleWindow::endRun()
     m_session->disconnect(this);
     m_session.reset();
     m_flushTimer.stop();
-    m_pendingOutput.clear();
+    m_pending.clear();
+    m_pendingOffset = 0;
+    m_finishPending = false;
     updateButtons();
 }
 
 void ConsoleWindow::clearTranscript()
 {
+    m_programRan = false;
     m_transcript->clear();
     m_listingLines.clear();
     m_openLength = 0;
@@ -210,27 +221,60 @@ void ConsoleWindow::clearTranscript()
 
 void ConsoleWindow::showLine(LineKind kind, const QString &text, int listingLine)
 {
-    if (kind == LineKind::Output)
-        queueOutput(text);
+    if (kind == LineKind::Output && !m_pending.isEmpty() && m_pending.last().kind == LineKind::Output
+        && (m_pending.size() > 1 || m_pendingOffset == 0))
+        m_pending.last().text += text;
     else
-        appendLine(text, kind, listingLine);
-}
-
-void ConsoleWindow::queueOutput(const QString &text)
-{
-    m_pendingOutput += text;
-    if (!m_flushTimer.isActive())
-        m_flushTimer.start();
+        m_pending.append({kind, text, listingLine});
+    // Output is batched for a moment; anything else is drawn at once.
+    if (kind != LineKind::Output)
+        m_flushTimer.start(0);
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start(kFlushMs);
 }
 
 void ConsoleWindow::flushOutput()
 {
     m_flushTimer.stop();
-    if (m_pendingOutput.isEmpty())
-        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_pending.isEmpty()) {
+        if (clock.elapsed() >= kDrawBudgetMs) {
+            m_flushTimer.start(0); // the rest in the next turn
+            return;
+        }
+        Pending &next = m_pending.first();
+        if (next.kind != LineKind::Output) {
+            appendLine(next.text, next.kind, next.listingLine);
+            m_pending.removeFirst();
+            continue;
+        }
+        // A piece of output: up to kPieceChars characters, ending after
+        // its kPieceLines-th line end.
+        qsizetype end = std::min(next.text.size(), m_pendingOffset + kPieceChars);
+        int lines = 0;
+        for (qsizetype i = m_pendingOffset; i < end; ++i) {
+            if (next.text.at(i) == u'\n' && ++lines == kPieceLines) {
+                end = i + 1;
+                break;
+            }
+        }
+        drawOutput(next.text.mid(m_pendingOffset, end - m_pendingOffset));
+        m_pendingOffset = end;
+        if (m_pendingOffset >= next.text.size()) {
+            m_pending.removeFirst();
+            m_pendingOffset = 0;
+        }
+    }
+    if (m_finishPending)
+        finishRun();
+}
+
+void ConsoleWindow::drawOutput(const QString &text)
+{
     QString out;
-    out.reserve(m_pendingOutput.size() + m_pendingOutput.size() / kLongLine + 2);
-    for (const QChar ch : std::as_const(m_pendingOutput)) {
+    out.reserve(text.size() + text.size() / kLongLine + 2);
+    for (const QChar ch : text) {
         if (ch == u'\r')
             continue; // line ends of Windows programs; the widget has its own
         if (m_lineEnded) {
@@ -249,7 +293,8 @@ void ConsoleWindow::flushOutput()
         out += ch;
         ++m_openLength;
     }
-    m_pendingOutput.clear();
+    if (out.isEmpty())
+        return;
 
     QScrollBar *bar = m_transcript->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
@@ -262,12 +307,16 @@ void ConsoleWindow::flushOutput()
 
 void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLine)
 {
-    flushOutput();
     QTextCharFormat format;
     if (kind == LineKind::Header || kind == LineKind::Status)
         format.setFontItalic(true);
     else if (kind == LineKind::Echo)
         format.setFontWeight(QFont::Bold);
+    else if (kind == LineKind::Explanation) {
+        // Plain words, not the compiler's: a face and a colour of their own.
+        format.setFont(fonts::sans(console::explanationPointSize()), QTextCharFormat::FontPropertiesAll);
+        format.setForeground(console::explanationColour());
+    }
 
     QScrollBar *bar = m_transcript->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
@@ -306,13 +355,21 @@ void ConsoleWindow::activateBlock(const QTextBlock &block)
 
 void ConsoleWindow::programStarted()
 {
+    m_programRan = true;
     updateButtons();
     m_input->setFocus(Qt::OtherFocusReason);
 }
 
 void ConsoleWindow::finished()
 {
+    // The end is acted on once everything before it has been drawn.
+    m_finishPending = true;
     flushOutput();
+}
+
+void ConsoleWindow::finishRun()
+{
+    m_finishPending = false;
     const bool inControls = m_input->hasFocus() || m_stop->hasFocus();
     updateButtons();
     // The transcript takes the keyboard, so what it says can be read and
@@ -320,8 +377,8 @@ void ConsoleWindow::finished()
     if (inControls)
         m_transcript->setFocus(Qt::OtherFocusReason);
     // After a failed build the transcript's cursor rests on the first
-    // message that names a line, so Enter goes straight there; the view
-    // stays on the end of the transcript.
+    // message that names a line, so Enter goes straight there, and the
+    // view shows it: the first error is the one to read first.
     int first = -1;
     for (auto it = m_listingLines.cbegin(); it != m_listingLines.cend(); ++it)
         if (first < 0 || it.key() < first)
@@ -330,7 +387,12 @@ void ConsoleWindow::finished()
         QScrollBar *bar = m_transcript->verticalScrollBar();
         const int view = bar->value();
         m_transcript->setTextCursor(QTextCursor(m_transcript->document()->findBlockByNumber(first)));
-        bar->setValue(view);
+        if (m_programRan) {
+            bar->setValue(view); // the program's output stays in view
+        } else {
+            bar->setValue(bar->minimum());
+            m_transcript->ensureCursorVisible();
+        }
     }
 }
 
@@ -340,8 +402,6 @@ void ConsoleWindow::sendInput()
         return;
     const QString text = m_input->text();
     m_input->clear();
-    // Output the program gave before this line comes first.
-    flushOutput();
     m_session->sendLine(text);
 }
 

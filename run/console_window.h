@@ -7,6 +7,7 @@
 #include "run_session.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -50,7 +51,6 @@ private:
     void endRun();
     void clearTranscript();
     void showLine(run::LineKind kind, const QString &text, int listingLine);
-    void queueOutput(const QString &text);
     void flushOutput();
     void appendLine(const QString &text, run::LineKind kind, int listingLine);
     void activateBlock(const QTextBlock &block);
@@ -69,10 +69,26 @@ private:
     QPushButton *m_runAgain;
     bool m_placed = false;
 
-    // Program output waits here briefly so that a flood is drawn a batch
-    // at a time, not one piece per read.
-    QString m_pendingOutput;
+    // What the session reported waits here and is drawn a bounded amount
+    // at a time, so that a flood of output (lines, characters, empty
+    // lines) never holds the windows up: program output is batched for a
+    // moment, and a turn of the event loop draws only as much as fits in
+    // its time budget.
+    struct Pending {
+        run::LineKind kind;
+        QString text;
+        int listingLine;
+    };
+    QList<Pending> m_pending;
+    qsizetype m_pendingOffset = 0; // characters of the first entry already drawn
     QTimer m_flushTimer;
+    // The run has finished; what follows its last line is done once the
+    // last line is drawn.
+    bool m_finishPending = false;
+    // The current run got as far as starting the program.
+    bool m_programRan = false;
+    void drawOutput(const QString &text);
+    void finishRun();
     // Characters on the transcript's last line so far.
     int m_openLength = 0;
     // The last line is complete; its line break is written only when more

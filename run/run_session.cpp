@@ -1,7 +1,11 @@
 #include "run_session.h"
 
 #include "build_recipe.h"
+#include "child_process.h"
 #include "compiler.h"
+#include "content/console.h"
+#include "explainer.h"
+#include "terminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,51 +42,28 @@ QSet<QString> &precompilesUnderway()
     return underway;
 }
 
-// Every process a run starts leads a process group (a session) of its
-// own, so that ending the group ends whatever it started in turn.
-void prepareGroup(QProcess &process, bool lowPriority)
-{
-#ifdef Q_OS_UNIX
-    process.setChildProcessModifier([lowPriority] {
-        ::setsid();
-        if (lowPriority && ::nice(10) == -1) {
-            // Running at normal priority is fine too.
-        }
-    });
-#else
-    Q_UNUSED(process);
-    Q_UNUSED(lowPriority);
-#endif
-}
-
-// Kills the group `leader` led, and the process itself, and waits for it.
-void endGroup(QProcess &process, qint64 leader)
-{
-#ifdef Q_OS_UNIX
-    if (leader > 0)
-        ::kill(-pid_t(leader), SIGKILL);
-#else
-    Q_UNUSED(leader);
-#endif
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-// Ends a process for good. The object itself goes later, since this may
-// run inside one of its own signals; when the session itself goes, at once.
-void retire(std::unique_ptr<QProcess> &process, qint64 &leader, bool later = true)
+// Ends a process for good, with everything it started. The object itself
+// goes later, since this may run inside one of its own signals; when the
+// session itself goes, at once.
+void retire(std::unique_ptr<QProcess> &process, bool later = true)
 {
     if (!process)
         return;
     process->disconnect();
-    endGroup(*process, leader);
+    endTree(*process);
     if (later)
         process.release()->deleteLater();
     else
         process.reset();
-    leader = 0;
+}
+
+// "2 GiB", "256 MiB".
+QString sizeText(quint64 bytes)
+{
+    const quint64 mib = bytes >> 20;
+    if (mib >= 1024 && mib % 1024 == 0)
+        return QStringLiteral("%1 GiB").arg(mib / 1024);
+    return QStringLiteral("%1 MiB").arg(mib);
 }
 
 // A private environment for a run: temporary files of the compiler and
@@ -156,45 +137,76 @@ public:
     {
         drain.setInterval(0);
         QObject::connect(&drain, &QTimer::timeout, q, [this] { readOutput(); });
+        // A program that ended while something it started still holds its
+        // terminal: that something ends too, shortly after.
+        lingering.setSingleShot(true);
+        lingering.setInterval(kLingerMs);
+        QObject::connect(&lingering, &QTimer::timeout, q, [this] { finishProgram(); });
+        probeTimeout.setSingleShot(true);
+        probeTimeout.setInterval(kProbeMs);
+        QObject::connect(&probeTimeout, &QTimer::timeout, q, [this] { probeFinished(false); });
     }
 
     ~Private()
     {
         // Everything ends quietly: nobody listens any more.
         drain.stop();
-        retire(compiler, compilerGroup, false);
-        retire(program, programGroup, false);
-        retire(precompiler, precompilerGroup, false);
+        retire(probe, false);
+        retire(compiler, false);
+        retire(program, false);
+        retire(precompiler, false);
         if (precompileRecipe) {
             QFile::remove(precompileOutput);
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         }
+        terminal.reset();
         scratch.reset(); // only now that nothing runs in it
+        endStrays();
     }
 
     enum class State { Idle, Compiling, Running };
 
+    // How long a program's terminal may stay held by what the program
+    // left behind, once the program itself has ended.
+    static constexpr int kLingerMs = 250;
+    // How long a compiler may take to say its version.
+    static constexpr int kProbeMs = 5000;
+
     RunSession *q;
     State state = State::Idle;
     QString name;
+    QString source;
+    Compiler compilerChoice;
     std::unique_ptr<QTemporaryDir> scratch;
     std::unique_ptr<BuildRecipe> recipe;
+    std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
     QString executable;
     bool retried = false; // compiled again without an unreadable precompiled header
 
+    std::unique_ptr<QProcess> probe; // the compiler's version, asked once
+    QTimer probeTimeout;
+
     std::unique_ptr<QProcess> compiler;
-    qint64 compilerGroup = 0;
     bool compileWithPrecompiled = false;
 
     std::unique_ptr<QProcess> program;
-    qint64 programGroup = 0;
-    QStringDecoder decoder{QStringDecoder::System};
+    std::unique_ptr<Terminal> terminal;
+    QStringDecoder decoder{QStringDecoder::Utf8};
     qint64 outputChars = 0;
+    qint64 outputLines = 0;
     QTimer drain;
+    QTimer lingering;
+    // How the program ended, once it has; the run ends when its terminal
+    // has given all that was written to it.
+    bool programEnded = false;
+    QProcess::ExitStatus endedStatus = QProcess::NormalExit;
+    int endedCode = 0;
+    // The end of the output so far, to recognise the runtime's words on
+    // running out of memory.
+    QString outputTail;
 
     std::unique_ptr<QProcess> precompiler;
-    qint64 precompilerGroup = 0;
     std::unique_ptr<BuildRecipe> precompileRecipe;
     QString precompileOutput;
 
@@ -205,13 +217,19 @@ public:
 
     // ---------------------------------------------------------------- start
 
-    void begin(const QString &source, const QString &listingName, const Compiler &c)
+    void begin(const QString &text, const QString &listingName, const Compiler &c)
     {
         name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
+        source = text;
+        compilerChoice = c;
         retried = false;
         outputChars = 0;
-        decoder = QStringDecoder(QStringDecoder::System);
+        outputLines = 0;
+        outputTail.clear();
+        programEnded = false;
+        decoder = QStringDecoder(QStringDecoder::Utf8);
         state = State::Compiling;
+        guardRuns();
 
         scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrin-run-XXXXXX")));
         if (scratch->isValid())
@@ -228,13 +246,52 @@ public:
         }
         file.close();
 
-        recipe = std::make_unique<BuildRecipe>(c, source, scratch->path());
+        // The recipe needs the compiler's version for its precompiled
+        // headers; it is asked once, without holding up the windows.
+        if (c.family != Compiler::Family::Msvc && !knownCompilerIdentity(c)) {
+            probe = std::make_unique<QProcess>();
+            probe->setProcessChannelMode(QProcess::MergedChannels);
+            probe->setWorkingDirectory(scratch->path());
+            probe->setProcessEnvironment(environmentFor(scratch->path()));
+            prepareChild(*probe, {});
+            QObject::connect(probe.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
+                probeFinished(status == QProcess::NormalExit && code == 0);
+            });
+            QObject::connect(probe.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    probeFinished(false);
+            });
+            probeTimeout.start();
+            probe->start(c.program, identityProbeArguments(c));
+            if (probe)
+                adopt(*probe);
+            return;
+        }
+        compile();
+    }
+
+    void probeFinished(bool ok)
+    {
+        probeTimeout.stop();
+        if (!probe)
+            return;
+        rememberCompilerIdentity(compilerChoice, ok ? identityFromProbe(compilerChoice, probe->readAll()) : QByteArray());
+        retire(probe);
+        compile();
+    }
+
+    void compile()
+    {
+        recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
+        explainer = std::make_unique<Explainer>(compilerChoice.family, source);
         executable = scratch->filePath(recipe->executableName());
-        QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, c.displayName, c.program);
+        QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compilerChoice.displayName, compilerChoice.program);
         if (recipe->traits().usesCompatLayer())
             header += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
+        const quint64 run = generation;
         emitLine(LineKind::Header, header + u'.');
-        startCompiler();
+        if (generation == run)
+            startCompiler();
     }
 
     // ------------------------------------------------------------- compiler
@@ -245,7 +302,7 @@ public:
         compiler->setProcessChannelMode(QProcess::MergedChannels);
         compiler->setWorkingDirectory(scratch->path());
         compiler->setProcessEnvironment(environmentFor(scratch->path()));
-        prepareGroup(*compiler, false);
+        prepareChild(*compiler, {});
         compileWithPrecompiled = recipe->hasPrecompiledHeader();
         QObject::connect(compiler.get(), &QProcess::finished, q,
                          [this](int code, QProcess::ExitStatus status) { compilerFinished(code, status); });
@@ -256,12 +313,12 @@ public:
         compiler->start(recipe->compiler().program, recipe->compileArguments(sourceFile, executable));
         // (A start that failed at once may have ended the run already.)
         if (compiler)
-            compilerGroup = compiler->processId();
+            adopt(*compiler);
     }
 
     void endCompiler()
     {
-        retire(compiler, compilerGroup);
+        retire(compiler);
     }
 
     void compilerFailedToStart()
@@ -294,16 +351,31 @@ public:
         for (const QString &message : std::as_const(lines)) {
             int listingLine = 0;
             const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
+            if (shown.isNull())
+                continue; // a line about Tavrin's own build, not the listing
+            if (!explain(explainer->beforeMessage(shown, listingLine), run))
+                return;
             emitLine(LineKind::Message, shown, listingLine);
             if (generation != run)
                 return; // stopped or started afresh by a listener
         }
+        if (!explain(explainer->afterMessages(), run))
+            return;
         if (!ok) {
             end(QStringLiteral("Compilation failed."));
             return;
         }
         startPrecompile();
         startProgram();
+    }
+
+    // Shows an explanation of the compiler's messages, if any; false when a
+    // listener stopped the run or started another meanwhile.
+    bool explain(const std::optional<Explanation> &explanation, quint64 run)
+    {
+        if (explanation)
+            emitLine(LineKind::Explanation, explanation->text, explanation->listingLine);
+        return generation == run;
     }
 
     // -------------------------------------------------- precompiled header
@@ -325,10 +397,10 @@ public:
         precompiler->setWorkingDirectory(folder);
         precompiler->setProcessEnvironment(environmentFor(folder));
         // At low priority: the learner's program comes first.
-        prepareGroup(*precompiler, true);
+        prepareChild(*precompiler, {.lowPriority = true});
         QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
             const bool ok = status == QProcess::NormalExit && code == 0;
-            retire(precompiler, precompilerGroup);
+            retire(precompiler);
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
             if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
                 QFile::remove(precompileOutput);
@@ -340,14 +412,14 @@ public:
         });
         precompiler->start(recipe->compiler().program, recipe->precompileArguments(precompileOutput));
         if (precompiler)
-            precompilerGroup = precompiler->processId();
+            adopt(*precompiler);
     }
 
     void endPrecompile()
     {
         if (!precompiler)
             return;
-        retire(precompiler, precompilerGroup);
+        retire(precompiler);
         QFile::remove(precompileOutput);
         if (precompileRecipe)
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
@@ -359,12 +431,22 @@ public:
     void startProgram()
     {
         state = State::Running;
+        terminal = std::make_unique<Terminal>();
+        if (!terminal->open()) {
+            emitLine(LineKind::Message,
+                     QStringLiteral("Tavrin could not make a terminal for the program: %1").arg(terminal->errorString()));
+            end(QStringLiteral("Program stopped."));
+            return;
+        }
+        QObject::connect(terminal.get(), &Terminal::readyRead, q, [this] { readOutput(); });
+        QObject::connect(terminal.get(), &Terminal::farEndClosed, q, [this] {
+            if (programEnded)
+                finishProgram();
+        });
         program = std::make_unique<QProcess>();
-        program->setProcessChannelMode(QProcess::MergedChannels);
         program->setWorkingDirectory(scratch->path());
         program->setProcessEnvironment(environmentFor(scratch->path()));
-        prepareGroup(*program, false);
-        QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
+        prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
         QObject::connect(program.get(), &QProcess::started, q, [this] { emit q->programStarted(); });
         QObject::connect(program.get(), &QProcess::finished, q,
                          [this](int code, QProcess::ExitStatus status) { programFinished(code, status); });
@@ -373,13 +455,19 @@ public:
                 programFailedToStart();
         });
         program->start(executable, QStringList());
-        if (program)
-            programGroup = program->processId();
+        if (!program)
+            return;
+        adopt(*program);
+        // The program holds its terminal now; once it and all it started
+        // have let go of it, everything they wrote has been read.
+        if (terminal)
+            terminal->closeFarEnd();
     }
 
     void endProgram()
     {
-        retire(program, programGroup);
+        lingering.stop();
+        retire(program);
     }
 
     void programFailedToStart()
@@ -394,15 +482,26 @@ public:
     // the run ended on the way (too much output, or a listener stopped it).
     bool readChunk()
     {
-        const QByteArray bytes = program->read(kReadChunk);
+        const QByteArray bytes = terminal->read(kReadChunk);
         if (bytes.isEmpty())
             return true;
         QString text = decoder.decode(bytes);
         const qint64 room = kOutputLimit - outputChars;
-        const bool flood = text.size() > room;
+        bool flood = text.size() > room;
         if (flood)
             text.truncate(room);
+        // A flood of short lines costs as much as one of characters.
+        qint64 lines = outputLines;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'\n' && ++lines > kOutputLineLimit) {
+                text.truncate(i + 1);
+                flood = true;
+                break;
+            }
+        }
+        outputLines = std::min(lines, kOutputLineLimit);
         outputChars += text.size();
+        outputTail = (outputTail + text).right(64);
         const quint64 run = generation;
         if (!text.isEmpty())
             emitLine(LineKind::Output, text);
@@ -420,9 +519,9 @@ public:
     // One chunk per turn of the event loop; the timer comes back for more.
     void readOutput()
     {
-        if (!program || !readChunk())
+        if (!terminal || state != State::Running || !readChunk())
             return;
-        if (program && program->bytesAvailable() > 0)
+        if (terminal && terminal->hasOutput())
             drain.start();
         else
             drain.stop();
@@ -432,7 +531,7 @@ public:
     bool readAllOutput()
     {
         drain.stop();
-        while (program && program->bytesAvailable() > 0) {
+        while (terminal && state == State::Running && terminal->hasOutput()) {
             if (!readChunk())
                 return false;
         }
@@ -441,11 +540,51 @@ public:
 
     void programFinished(int code, QProcess::ExitStatus status)
     {
+        programEnded = true;
+        endedStatus = status;
+        endedCode = code;
+        // The last of its output may still be on the way through the
+        // terminal: the run ends when the terminal says all is read, or,
+        // if something the program started still holds it, shortly.
+        lingering.start();
+    }
+
+    void finishProgram()
+    {
+        if (!programEnded || state != State::Running)
+            return;
+        lingering.stop();
+        // Whatever the program left running ends with it.
+        if (program) {
+            program->disconnect();
+            endTree(*program);
+        }
         if (!readAllOutput())
             return;
-        // Whatever the program left running in its group ends with it.
         endProgram();
-        end(endStatus(status, code));
+        const quint64 run = generation;
+        if (const QString limit = limitLine(); !limit.isEmpty()) {
+            emitLine(LineKind::Message, limit);
+            if (generation != run)
+                return;
+        }
+        end(endStatus(endedStatus, endedCode));
+    }
+
+    // The line saying a limit ended the program, if one did.
+    QString limitLine() const
+    {
+#ifdef Q_OS_UNIX
+        if (endedStatus != QProcess::CrashExit)
+            return {};
+        const ProgramLimits limits = programLimits();
+        if (endedCode == SIGXFSZ)
+            return QString::fromLatin1(console::kFileSizeLimitLine).arg(sizeText(limits.fileSize));
+        // The C++ runtime's last words when memory runs out.
+        if ((endedCode == SIGABRT || endedCode == SIGSEGV) && outputTail.contains(QLatin1String("bad_alloc")))
+            return QString::fromLatin1(console::kMemoryLimitLine).arg(sizeText(limits.addressSpace));
+#endif
+        return {};
     }
 
     // ------------------------------------------------------------------ end
@@ -456,13 +595,13 @@ public:
     {
         if (state == State::Idle)
             return;
+        retire(probe);
+        probeTimeout.stop();
         endCompiler();
         if (program) {
             // What the program wrote before it was stopped is still shown.
-#ifdef Q_OS_UNIX
-            if (programGroup > 0)
-                ::kill(-pid_t(programGroup), SIGKILL);
-#endif
+            program->disconnect();
+            endTree(*program);
             if (!readAllOutput())
                 return;
             endProgram();
@@ -476,10 +615,22 @@ public:
         ++generation;
         state = State::Idle;
         drain.stop();
+        lingering.stop();
+        probeTimeout.stop();
+        retire(probe);
         endCompiler();
         endProgram();
+        terminal.reset();
         scratch.reset();
+        endStrays();
         const QPointer<RunSession> alive(q);
+        // An abnormal end is explained just before the status line.
+        if (const QString why = Explainer::forStatus(status); !why.isEmpty()) {
+            const quint64 run = generation;
+            emitLine(LineKind::Explanation, why);
+            if (!alive || generation != run)
+                return;
+        }
         emitLine(LineKind::Status, status);
         if (alive)
             emit q->finished();
@@ -513,9 +664,10 @@ void RunSession::sendLine(const QString &text)
     if (!d->readAllOutput() || d->generation != run)
         return;
     d->emitLine(LineKind::Echo, text);
-    if (d->generation != run || !d->program)
+    if (d->generation != run)
         return;
-    d->program->write((text + u'\n').toLocal8Bit());
+    if (d->terminal)
+        d->terminal->write((text + u'\n').toUtf8());
 }
 
 void RunSession::stop() { d->stopNow(); }

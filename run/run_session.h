@@ -19,6 +19,8 @@ enum class LineKind {
     Output,  // program output as it comes (a piece of text, not always a whole line)
     Echo,    // a line the learner sent to the program
     Status,  // the one final status line
+    Explanation, // plain words: after the compiler message it explains, or
+                 // just before the Status line of an abnormal end
 };
 
 class RunSession : public QObject
@@ -27,6 +29,9 @@ class RunSession : public QObject
 public:
     // Output past this many characters stops the program.
     static constexpr qint64 kOutputLimit = 1000000;
+    // So do more lines than this (a flood of empty lines costs the
+    // transcript as much as one of characters).
+    static constexpr qint64 kOutputLineLimit = 100000;
 
     explicit RunSession(QObject *parent = nullptr);
     // Ends every process this session started and removes its scratch

@@ -37,6 +37,11 @@ public:
     // (it is closed on exec; the child dups it onto 0, 1 and 2).
     QString farEndName() const;
     int farEndDescriptor() const;
+    // Closes Tavrin's own copy of the far end, once the program holds it:
+    // when the program and everything it started have closed it too,
+    // farEndClosed() follows the last of their output. A debugger that
+    // opens the far end by name needs Tavrin's copy kept until then.
+    void closeFarEnd();
 
     // What the program wrote and has not been read yet, at most `max`
     // bytes; never blocks.
@@ -51,6 +56,9 @@ public:
 signals:
     // Output is waiting to be read.
     void readyRead();
+    // Every holder of the far end has closed it, and all they wrote has
+    // been read (only after closeFarEnd()).
+    void farEndClosed();
 
 private:
     class Private;

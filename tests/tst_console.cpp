@@ -362,6 +362,70 @@ private slots:
         QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
     }
 
+    // An exercise's messages get their explanations in plain words, each
+    // under the message it explains, in a face and colour of their own and
+    // read by a screen reader as ordinary text of the transcript.
+    void explanationsInTheirOwnStyle()
+    {
+        ui::TextBox *box = openListing(S::Pitfalls1, 4);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("Exercise 4 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
+
+        const auto formatOf = [](const QTextBlock &b) {
+            QTextCursor at(b);
+            at.movePosition(QTextCursor::Right);
+            return at.charFormat();
+        };
+        QTextBlock message;
+        QList<QTextBlock> explanations;
+        for (QTextBlock b = c.output->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().startsWith(QLatin1String("Explanation: ")))
+                explanations << b;
+            else if (!message.isValid() && b.text().startsWith(QLatin1String("Exercise 4:")))
+                message = b;
+        }
+        QVERIFY2(message.isValid() && explanations.size() >= 2, qPrintable(c.output->toPlainText()));
+        // 'n' is used on line 7 without a declaration; Enter on that
+        // explanation takes the box's cursor there, as on a message.
+        const auto undeclared = std::find_if(explanations.begin(), explanations.end(), [](const QTextBlock &b) {
+            return b.text().contains(QLatin1String("'n' used on line 7"));
+        });
+        QVERIFY2(undeclared != explanations.end(), qPrintable(c.output->toPlainText()));
+        QCOMPARE_NE(box->textCursor().blockNumber(), 6);
+        c.output->setFocus(Qt::OtherFocusReason);
+        c.output->setTextCursor(QTextCursor(*undeclared));
+        QTest::keyClick(c.output, Qt::Key_Return);
+        QCOMPARE(box->textCursor().blockNumber(), 6);
+
+        const QTextCharFormat compiler = formatOf(message);
+        QVERIFY(QFontInfo(compiler.font()).fixedPitch());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c.output);
+        QVERIFY(a && a->textInterface());
+        const QString read = a->textInterface()->text(0, a->textInterface()->characterCount());
+        for (const QTextBlock &b : std::as_const(explanations)) {
+            const QTextCharFormat f = formatOf(b);
+            QVERIFY(f.hasProperty(QTextFormat::ForegroundBrush));
+            QCOMPARE_NE(f.foreground().color(), compiler.foreground().color());
+            QCOMPARE_NE(f.foreground().color(), c.output->palette().color(QPalette::Text));
+            QVERIFY(!QFontInfo(f.font()).fixedPitch());
+            // Right under the lines of a message, never under another explanation.
+            QVERIFY(b.previous().isValid() && !b.previous().text().startsWith(QLatin1String("Explanation: ")));
+            QVERIFY(read.contains(b.text()));
+        }
+
+        // The README's picture of the console: the whole transcript in view.
+        const QByteArray shot = qgetenv("TAVRIN_CONSOLE_SHOT");
+        if (!shot.isEmpty()) {
+            c.window->resize(760, 620);
+            testing::settle();
+            c.output->verticalScrollBar()->setValue(0);
+            QVERIFY(c.window->grab().save(QFile::decodeName(shot)));
+        }
+    }
+
     // A program that never ends (exercise 1 once the guess is right) ends on
     // Stop, with nothing left running.
     void stopEndsASpinningProgram()

@@ -184,7 +184,7 @@ private slots:
             << QStringList{"1. First line of main() function does not declare 'n' as an integer.  Should look like "
                            "this: 'int i, sum=0; int n=100'",
                            "2. On the second line of the main() function there should be no semicolon at the end: "
-                           "'for (i=1;i<n;i++)'"};
+                           "'for (i=1;i<=n;i++)'"};
         QTest::newRow("Exercise 5")
             << 5 << "Command3"
             << QStringList{"1. All 'cout' and 'cin' streams are switched.  For example, 'cout' should be 'cout <<' "
@@ -347,10 +347,11 @@ private slots:
                                             << "\tcout << \"Calculates the area of a rectangle\" << ";
         QTest::newRow("3: split statement, rest") << 3 << 16 << 11 << "endl";
         QTest::newRow("3: header") << 3 << 16 << 6 << "#include<iostream.c>";
-        QTest::newRow("4: split string") << 4 << 16 << 14 << "\tcout << \"The sum of the integers from 1 to 100 is: ";
-        QTest::newRow("4: split string, rest") << 4 << 16 << 15 << "\" << sum << endl;";
-        QTest::newRow("4: loop with semicolon") << 4 << 16 << 9 << "\tfor (i=1;i<n;i++);";
-        QTest::newRow("4: sum, two tabs") << 4 << 16 << 11 << "\t\tsum+=1;";
+        QTest::newRow("4: split statement") << 4 << 16 << 14
+                                            << "\tcout << \"The sum of the integers from 1 to 100 is: \"";
+        QTest::newRow("4: split statement, rest") << 4 << 16 << 15 << "<< sum << endl;";
+        QTest::newRow("4: loop with semicolon") << 4 << 16 << 9 << "\tfor (i=1;i<=n;i++);";
+        QTest::newRow("4: sum, two tabs") << 4 << 16 << 11 << "\t\tsum+=i;";
         QTest::newRow("5: switched stream") << 5 << 21 << 12 << "\tcout >> \"Enter n1\" >> endl;";
         QTest::newRow("5: lost sum") << 5 << 21 << 18 << "\tn1+n2;";
         QTest::newRow("5: last") << 5 << 21 << 21 << "}";
@@ -430,7 +431,7 @@ private slots:
                                              << QStringList{"int num=1;  OR  double num=1.0;"};
         QTest::newRow("2.2 char and string")
             << 4 << QStringList{"char c;", "...", "if (c!=\"yes\")", "{...}"}
-            << QStringList{"char c;", "...", "if (c!='yes')", "{...}", "", "OR", "", "string c;", "...",
+            << QStringList{"char c;", "...", "if (c!='y')", "{...}", "", "OR", "", "string c;", "...",
                            "if (c!=\"yes\")", "{...}"};
         // The correction makes the divisor an int and uses it.
         QTest::newRow("2.3 modulo of a double")

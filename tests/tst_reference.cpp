@@ -468,7 +468,10 @@ private slots:
             QStringLiteral("Why  do  some  scripts  have  \".h\"  at  the  end  of   #include<iostream>?"),
             QStringLiteral("Codes that use the string header file don't work, why?"),
         };
-        const QStringList answerMentions = {QStringLiteral("Compile"), QStringLiteral("1998"),
+        // The first two answers send the learner to what runs today's
+        // compilers for them, not to a ".h" that no longer exists.
+        const QStringList answerMentions = {QStringLiteral("\"Copy as Standard C++\""),
+                                            QStringLiteral("\"Copy as Standard C++\""),
                                             QStringLiteral("vendors")};
         for (int q = 0; q < 3; ++q) {
             auto *question = ui::member<ui::CaptionLabel>(faq, QStringLiteral("Label2"), 2 * q);

@@ -7,6 +7,7 @@
 #include "content/topics.h"
 #include "run/build_recipe.h"
 #include "run/compiler.h"
+#include "run/child_process.h"
 #include "run/run_session.h"
 #include "support/testsupport.h"
 
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 using run::LineKind;
 
@@ -71,6 +75,24 @@ run::Compiler compilerNamed(const QString &name)
 {
     return {QStandardPaths::findExecutable(name), name,
             name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
+}
+
+// Ended children of this process that nobody has reaped.
+int zombieChildren()
+{
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) == "Z" && fields.at(1) == self.toLatin1())
+            ++count;
+    }
+    return count;
 }
 
 QString exerciseListing(int n)
@@ -366,6 +388,7 @@ private slots:
         QTest::newRow("one endless line") << "#include <iostream.h>\nvoid main()\n{\n\tfor (;;)\n\t\tcout << \"x\";\n}\n";
         QTest::newRow("endless lines")
             << "#include <iostream>\nint main()\n{\n\tfor (;;)\n\t\tstd::cout << \"line\" << std::endl;\n}\n";
+        QTest::newRow("empty lines") << "#include <iostream>\nint main()\n{\n\tfor (;;)\n\t\tstd::cout << '\\n';\n}\n";
     }
 
     void floodStopsAtTheLimit()
@@ -385,10 +408,206 @@ private slots:
 
         runToEnd(session, source, QStringLiteral("Flood"));
         QCOMPARE(t.status(), QStringLiteral("Program stopped: too much output."));
-        QCOMPARE(qint64(t.output().size()), run::RunSession::kOutputLimit);
+        // Stopped at the limit of characters or at that of lines.
+        const QString out = t.output();
+        QVERIFY2(qint64(out.size()) == run::RunSession::kOutputLimit
+                     || (qint64(out.count(u'\n')) == run::RunSession::kOutputLineLimit && out.endsWith(u'\n')
+                         && qint64(out.size()) < run::RunSession::kOutputLimit),
+                 qPrintable(QStringLiteral("%1 characters, %2 lines").arg(out.size()).arg(out.count(u'\n'))));
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
         for (const Entry &e : t.entries)
             QVERIFY(e.kind != LineKind::Output || e.text.size() <= 64 * 1024);
+    }
+
+    // The program writes to a terminal: its C and C++ libraries flush each
+    // line and each prompt before reading, both streams arrive in the order
+    // written, and what it wrote before a crash is all shown before the
+    // status.
+    void terminalOrderAndCrash()
+    {
+        const QString source = QStringLiteral(
+            "#include <cstdio>\n#include <iostream>\n#include <unistd.h>\nint main()\n{\n"
+            "\tstd::printf(\"tty %d\\n\", isatty(1));\n"
+            "\tstd::printf(\"Name? \");\n\tchar name[32];\n\tif (std::scanf(\"%31s\", name) != 1) return 1;\n"
+            "\tstd::cout << \"one \" << name << \"\\n\";\n\tstd::cerr << \"two\\n\";\n\tstd::cout << \"three\\n\";\n"
+            "\tint *p = nullptr;\n\t*p = 1;\n}\n");
+        run::RunSession session;
+        Transcript t(session);
+        // The prompt is shown before the learner answers it.
+        QString seenBeforeAnswer;
+        connect(&session, &run::RunSession::programStarted, this, [&] {
+            QTimer::singleShot(0, &session, [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("Name? ")), 10000);
+                seenBeforeAnswer = t.output();
+                session.sendLine(QStringLiteral("Ada"));
+            });
+        });
+        runToEnd(session, source, QStringLiteral("Crash"));
+        QCOMPARE(seenBeforeAnswer, QStringLiteral("tty 1\nName? "));
+        QCOMPARE(t.output(), QStringLiteral("tty 1\nName? one Ada\ntwo\nthree\n"));
+        QCOMPARE(t.entries.back().kind, LineKind::Status);
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+    }
+
+    // A beginner's runaway loop meets a limit, and the transcript says
+    // which in plain words before the status line.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("memory") << "#include <vector>\nint main()\n{\n\tstd::vector<long> v;\n\tfor (long i = 0; i < 10; )\n"
+                                   "\t\tv.push_back(i);\n}\n"
+                                << QStringLiteral("The program used more memory than Tavrin allows (%1) and was ended.")
+                                << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+        QTest::newRow("file size") << "#include <fstream>\nint main()\n{\n\tstd::ofstream f(\"big.txt\");\n\tfor (;;)\n"
+                                      "\t\tf << \"0123456789012345678901234567890123456789\\n\";\n}\n"
+                                   << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.")
+                                   << QStringLiteral("Program ended by signal 25 (SIGXFSZ).");
+    }
+
+    void limits()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, said);
+        QFETCH(QString, status);
+        const quint64 space = run::programLimits().addressSpace >> 20;
+        said = said.arg(space % 1024 == 0 ? QStringLiteral("%1 GiB").arg(space / 1024) : QStringLiteral("%1 MiB").arg(space));
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, source, QStringLiteral("Limit"));
+        QCOMPARE(t.status(), status);
+        // In a line of its own, before the status (and its explanation).
+        QVERIFY2(t.texts(LineKind::Message).contains(said), qPrintable(t.all()));
+        QCOMPARE(t.texts(LineKind::Message).last(), said);
+    }
+
+    // Link errors name the listing and the function, never a scratch
+    // object file of the compiler's.
+    void linkErrors_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("undefined function")
+            << "#include <iostream>\nint area(int, int);\nint main()\n{\n\tstd::cout << area(3, 4);\n}\n"
+            << QStringLiteral("While 5: undefined reference to 'area(int, int)'");
+        QTest::newRow("misspelt main") << "#include <iostream>\nint mian()\n{\n\treturn 0;\n}\n"
+                                       << QStringLiteral("While 5: undefined reference to 'main'");
+    }
+
+    void linkErrors()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        for (const QString &name : {QStringLiteral("g++"), QStringLiteral("clang++")}) {
+            const run::Compiler c = compilerNamed(name);
+            if (c.program.isEmpty())
+                continue;
+            run::RunSession session;
+            Transcript t(session);
+            runToEnd(session, source, QStringLiteral("While 5"), {}, c);
+            QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+            const QStringList messages = t.texts(LineKind::Message);
+            QVERIFY2(messages.contains(message), qPrintable(name + u'\n' + t.all()));
+            static const QRegularExpression object(QStringLiteral("\\.o\\b|Scrt1|_start|/tmp/"));
+            QVERIFY2(!messages.join(u'\n').contains(object), qPrintable(name + u'\n' + t.all()));
+        }
+    }
+
+    // A program that starts a child which leaves the process group (a
+    // session of its own, as a daemon would) loses it on Stop all the same.
+    void stopEndsEscapedChild()
+    {
+        const QString source = QStringLiteral(
+            "#include <unistd.h>\n#include <cstdio>\nint main()\n{\n\tif (fork() == 0) {\n\t\tsetsid();\n"
+            "\t\tif (fork() == 0) for (;;) pause();\n\t\t_exit(0);\n\t}\n\tstd::puts(\"started\");\n"
+            "\tfor (;;) pause();\n}\n");
+        run::RunSession session;
+        Transcript t(session);
+        QSignalSpy started(&session, &run::RunSession::programStarted);
+        session.start(source, QStringLiteral("Escape"), m_gxx);
+        QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("started")), kRunTimeout);
+        const QString scratch = session.scratchFolder();
+        // The program and its grandchild, which left the group.
+        QTRY_COMPARE_WITH_TIMEOUT(testing::processesIn(scratch).size(), 2, 10000);
+        session.stop();
+        QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(scratch).isEmpty(),
+                                  qPrintable(testing::processesIn(scratch).join(u' ')), 5000);
+        // Reaped, not left as zombies of Tavrin's.
+        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 5000);
+    }
+
+    // A compiler slow to say its version holds nothing up: the windows
+    // keep turning while it is asked, and the question ends with the run.
+    void slowVersionProbe()
+    {
+        const QString wrapper = m_root.filePath(QStringLiteral("slow/g++"));
+        QVERIFY(QDir().mkpath(QFileInfo(wrapper).absolutePath()));
+        QFile script(wrapper);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nif [ \"$1\" = --version ]; then sleep 3; fi\nexec " + m_gxx.program.toLocal8Bit() + " \"$@\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const run::Compiler slow{wrapper, QStringLiteral("g++"), run::Compiler::Family::Gnu};
+
+        {
+            run::RunSession session;
+            Transcript t(session);
+            session.start(QStringLiteral("int main() {}\n"), QStringLiteral("Slow"), slow);
+            QTRY_VERIFY_WITH_TIMEOUT(!testing::processesIn(session.scratchFolder()).isEmpty(), 5000);
+            // Dropped while the compiler is still being asked.
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')), 5000);
+
+        run::RunSession session;
+        Transcript t(session);
+        int ticks = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(50);
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start();
+        runToEnd(session, QStringLiteral("int main() { return 4; }\n"), QStringLiteral("Slow"), {}, slow);
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 4."));
+        QVERIFY2(ticks >= 40, qPrintable(QString::number(ticks))); // about 3 s of 50 ms ticks
+    }
+
+    // Tavrin killed (a crash, SIGKILL) takes the learner's program with
+    // it; told to end (SIGTERM, SIGINT, SIGHUP), it ends every run first.
+    void endsWithTavrin_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void endsWithTavrin()
+    {
+        QFETCH(int, signal);
+        QProcess tavrin;
+        tavrin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tavrin.start(QStringLiteral(TAVRIN_TEST_RUNNER),
+                     {QStringLiteral("#include <cstdio>\nint main()\n{\n\tstd::puts(\"spinning\");\n"
+                                     "\tfor (int c; (c = std::getchar()) != 'q'; ) {}\n}\n"),
+                      m_gxx.program});
+        QVERIFY(tavrin.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += tavrin.readAllStandardOutput()).contains("spinning"), said.constData(), kRunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::processesIn(m_temp).isEmpty(), 5000);
+        ::kill(pid_t(tavrin.processId()), signal);
+        QVERIFY(tavrin.waitForFinished(10000));
+        if (signal != SIGKILL) {
+            QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')), 2000);
+        if (signal == SIGKILL) {
+            // Its folder goes at the next run.
+            run::RunSession session;
+            runToEnd(session, QStringLiteral("int main() {}\n"), QStringLiteral("Next"));
+            // run::waitForScratchRemovals();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList(), 5000);
     }
 
     // Dropping or stopping a session half-way ends its processes and

@@ -94,9 +94,52 @@ private slots:
             {"standard program, no using", "#include <iostream>\n\nint main()\n{\n\tstd::cout << \"hi\\n\";\n}\n",
              "#include <iostream>\n\nint main()\n{\n\tstd::cout << \"hi\\n\";\n}\n"},
             {"empty", "", ""},
+            // What learners type reaches the conversion too.
+            {"last include inside #ifdef",
+             "#include <iostream.h>\n#ifdef EXTRA\n#include <fstream.h>\n#endif\n\nvoid main()\n{\n}\n",
+             "#include <iostream>\n#ifdef EXTRA\n#include <fstream>\n#endif\nusing namespace std;\n\nint main()\n{\n}\n"},
+            {"last include inside nested #if 0",
+             "#include <iostream.h>\n#if 0\n#if 1\n#include <string>\n#endif\n#else\n#endif\nvoid main() {}\n",
+             "#include <iostream>\n#if 0\n#if 1\n#include <string>\n#endif\n#else\n#endif\nusing namespace std;\n"
+             "int main() {}\n"},
+            {"include after main",
+             "#include <iostream.h>\n\nvoid main()\n{\n}\n#include <fstream.h>\n",
+             "#include <iostream>\nusing namespace std;\n\nint main()\n{\n}\n#include <fstream>\n"},
+            {"using inside a function is not the program's own",
+             "#include <iostream.h>\nvoid Show()\n{\n\tusing namespace std;\n}\nvoid main()\n{\n}\n",
+             "#include <iostream>\nusing namespace std;\nvoid Show()\n{\n\tusing namespace std;\n}\nint main()\n{\n}\n"},
+            {"comment before the header",
+             "#include /*note*/ <iostream.h>\n#/**/include\t<fstream.h>\nvoid main()\n{\n}\n",
+             "#include /*note*/ <iostream>\n#/**/include\t<fstream>\nusing namespace std;\nint main()\n{\n}\n"},
+            {"byte-order mark", "\xEF\xBB\xBF#include <iostream.h>\nvoid main()\n{\n}\n",
+             "\xEF\xBB\xBF#include <iostream>\nusing namespace std;\nint main()\n{\n}\n"},
+            // A backslash at a line's end joins the lines: the words it
+            // splits are still words, and every line stays where it was.
+            {"line continuations in code",
+             "#include <iostream.h>\nvo\\\nid \\\nmain()\n{\n\tif (x) ret\\\nurn;\n\treturn\\\n;\n}\n",
+             "#include <iostream>\nusing namespace std;\nin\\\nt \\\nmain()\n{\n\tif (x) ret\\\nurn 0;\n\treturn 0\\\n;\n}\n"},
+            {"line continuation in a // comment",
+             "#include <iostream.h> // old \\\n#include <fstream.h> void main() { return; }\nvoid main()\n{\n}\n",
+             "#include <iostream> // old \\\n#include <fstream.h> void main() { return; }\nusing namespace std;\n"
+             "int main()\n{\n}\n"},
+            {"voidmain is one word", "void\\\nmain() { return; }\n", "void\\\nmain() { return; }\n"},
+            {"returns of lambdas and local classes in main",
+             "void main()\n{\n\tauto f = [](int a) -> void { if (a) return; };\n\tauto g = [&]() constexpr { return; };\n"
+             "\tstruct S {\n\t\tS() : v{0} { return; }\n\t\tvoid m() const & { return; }\n"
+             "\t\tauto n() -> void { return; }\n\t\tint v;\n\t};\n\treturn;\n}\n",
+             "int main()\n{\n\tauto f = [](int a) -> void { if (a) return; };\n\tauto g = [&]() constexpr { return; };\n"
+             "\tstruct S {\n\t\tS() : v{0} { return; }\n\t\tvoid m() const & { return; }\n"
+             "\t\tauto n() -> void { return; }\n\t\tint v;\n\t};\n\treturn 0;\n}\n"},
+            {"if constexpr and attributed blocks are main's",
+             "void main()\n{\n\tif constexpr (sizeof(int) > 2) { return; }\n\tif (x) [[likely]] { return; }\n"
+             "\telse [[unlikely]] { return; }\n\t[[likely]] { return; }\n\tint a[2] = {1, 2};\n"
+             "\tif (a[0]) { return; }\n}\n",
+             "int main()\n{\n\tif constexpr (sizeof(int) > 2) { return 0; }\n\tif (x) [[likely]] { return 0; }\n"
+             "\telse [[unlikely]] { return 0; }\n\t[[likely]] { return 0; }\n\tint a[2] = {1, 2};\n"
+             "\tif (a[0]) { return 0; }\n}\n"},
         };
         for (const Case &c : cases) {
-            const QString source = QString::fromLatin1(c.source), expected = QString::fromLatin1(c.expected);
+            const QString source = QString::fromUtf8(c.source), expected = QString::fromUtf8(c.expected);
             QTest::addRow("%s, LF", c.name) << source << expected;
             QTest::addRow("%s, CR LF", c.name) << QString(source).replace(u'\n', QStringLiteral("\r\n"))
                                                << QString(expected).replace(u'\n', QStringLiteral("\r\n"));

@@ -20,7 +20,7 @@ void main()
 	// the array has room for max_user numbers only
 	if (howMany > max_user)
 	{
-		cout << "Number must be less than 50" << endl;
+		cout << "Number must be 50 or less" << endl;
 		return;                 // leave main: too many numbers
 	}
 

@@ -11,8 +11,8 @@ using namespace std;
 // Everything is declared globally, above main.
 const int MAX=100;              // the arrays hold at most 100 people
 /*
-	A constant cannot change while the program runs, so an ordinary
-	variable starts as a copy of it and is used by the program.
+	A constant cannot change while the program runs, but it can be used
+	like any variable. This ordinary copy of it could be changed later.
 */
 int maxPeople=MAX;
 int ages[MAX];                  // the age of each person
@@ -35,13 +35,13 @@ void main()
 		cout << "Enter age" << endl;
 		cin >> ages[counter];
 
-		// keep the highest and the lowest age with their names
-		if (ages[counter] > highest)
+		// keep the highest and the lowest age with their names (the first person sets both)
+		if (counter == 0 || ages[counter] > highest)
 		{
 			highest = ages[counter];
 			highestName = names[counter];
 		}
-		if (ages[counter] < lowest)
+		if (counter == 0 || ages[counter] < lowest)
 		{
 			lowest = ages[counter];
 			lowestName = names[counter];

@@ -19,7 +19,7 @@ void main()
 		years = 18 - age;
 
 	// The main if statement: it decides which message is printed
-	if (age > 18)
+	if (age >= 18)
 		cout << "You can legally drive a car!" << endl;
 	else
 		cout << "You can drive a car after " << years << " years." << endl;

@@ -34,6 +34,6 @@ void main()
 		return;             // leave main: there is no answer to show
 	}
 
-	cout.precision(3);      // show at most 3 significant digits
+	cout.precision(10);     // show at most 10 significant digits
 	cout << "The result is: " << answer << endl;
 }

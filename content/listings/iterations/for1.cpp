@@ -3,7 +3,7 @@ This program displays the numbers between a starting and a stopping number,
 from large to small or from small to large, stepping by an increment value.
 Each number is shown on its own line.
 This task was also done with a while loop. Here it is done with for loops,
-which are much more efficient.
+which do the same work but are shorter to write.
 */
 
 #include<iostream.h>

@@ -1,4 +1,4 @@
-// This program displays the numbers from 1 to 50,
+// This program displays the numbers from 0 to 50,
 // each number on its own line.
 
 #include<iostream.h>

@@ -26,7 +26,7 @@ void main()
 	// so we count down from large to small
 	if (stopping <= starting)
 	{
-		while (stopping < starting)		// repeat while stopping is below starting
+		while (starting >= stopping)		// repeat while starting is at least stopping
 		{
 			cout << starting << endl;	// show the current value
 			starting = starting - increment;	// step down by the increment

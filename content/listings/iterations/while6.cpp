@@ -13,8 +13,8 @@ void main()
 	cout << "Please enter value" << endl;
 	cin >> N;
 
-	// there is no factorial of a negative number, so check the input first
-	if (N < 0)
+	// a negative number has no factorial, and above 20 it does not fit, so check the input first
+	if (N < 0 || N > 20)
 	{
 		cout << "Invalid number.  Program will terminate!" << endl;
 		return;		// leave main straight away

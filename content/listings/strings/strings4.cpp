@@ -17,8 +17,8 @@ void main()
 	cin >> letter;
 
 	/*
-	find() gives the position of the first match,
-	or -1 when the letter does not occur in the string at all.
+	find() gives the position of the first match, or string::npos when the
+	letter does not occur at all; stored in the int position, npos becomes -1.
 	*/
 	position = sentence.find(letter);
 
@@ -47,7 +47,7 @@ void main()
 
 			/*
 			Look for the letter again in what is left.
-			When there is no more match, find() gives -1 and the loop ends.
+			When there is no more match, find() gives npos (-1 in position) and the loop ends.
 			*/
 			position = sentence.find(letter);
 		}

@@ -21,7 +21,7 @@ void main()
 	cout << "Enter replace word" << endl;
 	cin >> replace;
 
-	// find() gives -1 when the search word does not occur in the sentence
+	// find() gives string::npos when the search word does not occur; in the int position it is -1
 	position = sentence.find(search);
 	if (position == -1)
 	{

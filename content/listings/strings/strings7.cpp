@@ -20,7 +20,7 @@ void main()
 	}
 
 	// look for the first blank
-	// find() gives -1 when there is no blank in the string
+	// find() gives string::npos when there is no blank; stored in the int position it is -1
 	position = sentence.find(" ");
 
 	/*

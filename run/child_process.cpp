@@ -1,0 +1,338 @@
+#include "child_process.h"
+
+#include "content/console.h"
+#include "terminal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUuid>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#endif
+
+namespace run {
+
+namespace {
+
+// The environment variable that marks every process of one run, so that
+// its processes are found even after they left its process group.
+const char kRunMark[] = "TAVRIN_RUN";
+const char kMarkProperty[] = "tavrinRunMark";
+
+// Processes Tavrin started and has not reaped yet: never mistaken for
+// strays, and ended when Tavrin is told to quit.
+QHash<QProcess *, qint64> &adopted()
+{
+    static QHash<QProcess *, qint64> processes;
+    return processes;
+}
+
+#ifdef Q_OS_LINUX
+struct ProcInfo {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t session = 0;
+    char state = '?';
+};
+
+// Every process as /proc shows it now.
+QList<ProcInfo> processTable()
+{
+    QList<ProcInfo> table;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (name) state ppid pgrp session ...": the name may hold spaces
+        // and parentheses, so read from the last ')'.
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 4)
+            continue;
+        table.append({pid, pid_t(fields.at(1).toInt()), pid_t(fields.at(3).toInt()), fields.at(0).at(0)});
+    }
+    return table;
+}
+
+// The run mark in a process's environment, if it is the user's own.
+QByteArray runMarkOf(pid_t pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = QByteArray(kRunMark) + '=';
+    const QList<QByteArray> entries = environ.readAll().split('\0');
+    for (const QByteArray &e : entries) {
+        if (e.startsWith(prefix))
+            return e.mid(prefix.size());
+    }
+    return {};
+}
+
+bool isAdoptedPid(pid_t pid)
+{
+    for (const qint64 p : std::as_const(adopted()))
+        if (p == pid)
+            return true;
+    return false;
+}
+
+// Strays: processes that came back to Tavrin (its child subreaper role)
+// without being started by it. Only processes of learners' runs lead
+// sessions of their own; Tavrin's other children share its session.
+bool isStray(const ProcInfo &p)
+{
+    return p.parent == ::getpid() && p.session != ::getsid(0) && !isAdoptedPid(p.pid);
+}
+
+// Reaps strays that have ended. Tavrin's own children (QProcess's) are
+// never touched here: they are reaped by their QProcess.
+void reapEndedStrays()
+{
+    for (const ProcInfo &p : processTable()) {
+        if (p.state == 'Z' && isStray(p))
+            ::waitpid(p.pid, nullptr, WNOHANG);
+    }
+}
+
+// Kills, with their descendants, the processes `select` picks, over a few
+// rounds, since a process may start another while the first is killed.
+template <typename Select>
+void killTrees(Select select)
+{
+    for (int round = 0; round < 4; ++round) {
+        const QList<ProcInfo> table = processTable();
+        QSet<pid_t> doomed;
+        for (const ProcInfo &p : table) {
+            if (p.pid != ::getpid() && p.state != 'Z' && select(p))
+                doomed.insert(p.pid);
+        }
+        // Their descendants too.
+        bool grew = !doomed.isEmpty();
+        while (grew) {
+            grew = false;
+            for (const ProcInfo &p : table) {
+                if (p.state != 'Z' && doomed.contains(p.parent) && !doomed.contains(p.pid)) {
+                    doomed.insert(p.pid);
+                    grew = true;
+                }
+            }
+        }
+        if (doomed.isEmpty())
+            return;
+        for (const pid_t pid : std::as_const(doomed))
+            ::kill(pid, SIGKILL);
+    }
+}
+
+// Strays are killed and reaped a moment after they are ended; an ended
+// process becomes a zombie only once the kernel has finished it.
+void reapSoon()
+{
+    for (const int ms : {20, 200, 1000})
+        QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
+}
+#endif
+
+#ifdef Q_OS_UNIX
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char c = 1;
+    const ssize_t n = ::write(signalPipe[1], &c, 1);
+    Q_UNUSED(n);
+}
+#endif
+
+} // namespace
+
+ProgramLimits programLimits()
+{
+    quint64 space = console::kAddressSpaceLimitMiB << 20;
+#ifdef Q_OS_UNIX
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        space = std::min(space, quint64(pages) * quint64(pageSize) / 2);
+#endif
+    return {space, console::kFileSizeLimitMiB << 20};
+}
+
+void prepareChild(QProcess &process, const ChildOptions &options)
+{
+    // Every process of a run carries the run's mark.
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    QByteArray mark = process.property(kMarkProperty).toByteArray();
+    if (mark.isEmpty()) {
+        mark = QUuid::createUuid().toByteArray(QUuid::Id128);
+        process.setProperty(kMarkProperty, mark);
+    }
+    env.insert(QString::fromLatin1(kRunMark), QString::fromLatin1(mark));
+    process.setProcessEnvironment(env);
+
+#ifdef Q_OS_UNIX
+    const int terminal = options.terminal ? options.terminal->farEndDescriptor() : -1;
+    if (options.terminal) {
+        // The terminal takes the place of QProcess's channels.
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    const pid_t tavrin = ::getpid();
+    const ProgramLimits limits = programLimits();
+    const bool learners = options.learnersProgram;
+    const bool low = options.lowPriority;
+    // Runs in the child between fork and exec: only calls that are safe
+    // there.
+    process.setChildProcessModifier([=] {
+        ::setsid();
+        if (low && ::nice(10) == -1) {
+            // Normal priority is fine too.
+        }
+        if (terminal >= 0) {
+#ifdef TIOCSCTTY
+            ::ioctl(terminal, TIOCSCTTY, 0);
+#endif
+            ::dup2(terminal, 0);
+            ::dup2(terminal, 1);
+            ::dup2(terminal, 2);
+        }
+        if (learners) {
+#ifdef Q_OS_LINUX
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Tavrin may have died before the line above took effect.
+            if (::getppid() != tavrin)
+                ::_exit(127);
+#endif
+            const rlimit space{rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
+            const rlimit file{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_AS, &space);
+            ::setrlimit(RLIMIT_FSIZE, &file);
+            ::setrlimit(RLIMIT_CORE, &core);
+        }
+    });
+#else
+    Q_UNUSED(options);
+#endif
+}
+
+void adopt(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid <= 0)
+        return;
+    adopted().insert(&process, pid);
+    QObject::connect(&process, &QObject::destroyed, qApp, [p = &process] { adopted().remove(p); });
+}
+
+void endTree(QProcess &process)
+{
+    const qint64 leader = adopted().value(&process, 0);
+    const QByteArray mark = process.property(kMarkProperty).toByteArray();
+#ifdef Q_OS_UNIX
+    // The group is killed only while its leader is unreaped: its number
+    // cannot have been given to another process yet.
+    if (leader > 0 && process.state() != QProcess::NotRunning)
+        ::kill(-pid_t(leader), SIGKILL);
+#endif
+#ifdef Q_OS_LINUX
+    const bool unreaped = process.state() != QProcess::NotRunning;
+    killTrees([&](const ProcInfo &p) {
+        // The leader while unreaped, and its session, whose number stays
+        // taken while any process is in it.
+        if (leader > 0 && ((unreaped && p.pid == pid_t(leader)) || p.session == pid_t(leader)))
+            return true;
+        // Processes that carry the run's mark, wherever they went, and
+        // strays that shed every mark.
+        const QByteArray m = runMarkOf(p.pid);
+        if (!mark.isEmpty() && m == mark)
+            return true;
+        return m.isEmpty() && isStray(p);
+    });
+#endif
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    adopted().remove(&process);
+#ifdef Q_OS_LINUX
+    reapSoon();
+#endif
+}
+
+void endStrays()
+{
+#ifdef Q_OS_LINUX
+    // Strays of runs still going are theirs to end.
+    QSet<QByteArray> live;
+    for (auto it = adopted().cbegin(); it != adopted().cend(); ++it)
+        live.insert(it.key()->property(kMarkProperty).toByteArray());
+    killTrees([&](const ProcInfo &p) { return isStray(p) && !live.contains(runMarkOf(p.pid)); });
+    reapSoon();
+#endif
+}
+
+void guardRuns()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+#ifdef Q_OS_LINUX
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+#ifdef Q_OS_UNIX
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char c;
+        const ssize_t n = ::read(signalPipe[0], &c, 1);
+        Q_UNUSED(n);
+        // Every run ends now; the windows then close as when the frame is
+        // closed, and their scratch folders go with them.
+        const QList<QProcess *> running = adopted().keys();
+        for (QProcess *p : running)
+            endTree(*p);
+        endStrays();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(s, &action, nullptr);
+#endif
+}
+
+} // namespace run

@@ -1,0 +1,335 @@
+// Plain-words explanations under the compiler's messages and after an
+// abnormal end. Every case compiles for real, with g++ and with clang++,
+// through a RunSession and so through the run's own recipe and flags: a
+// compiler that words a message differently fails here instead of quietly
+// losing its explanation.
+#include "content/exercises.h"
+#include "content/explanations.h"
+#include "content/topics.h"
+#include "run/compiler.h"
+#include "run/explainer.h"
+#include "run/run_session.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using run::LineKind;
+
+namespace {
+
+constexpr int kRunTimeout = 180000; // the machine may be busy compiling other things
+
+struct Entry {
+    LineKind kind;
+    QString text;
+    int listingLine;
+};
+
+// One explanation as the test reads it: which rule gave it, naming which line.
+struct Given {
+    QString rule;
+    int line;
+    bool operator==(const Given &o) const { return rule == o.rule && line == o.line; }
+};
+using GivenList = QList<Given>;
+
+const explanations::Rule *ruleNamed(const QString &id)
+{
+    for (const explanations::Rule &r : explanations::rules())
+        if (id == QLatin1String(r.id))
+            return &r;
+    return nullptr;
+}
+
+// The rule whose text an explanation is, told from the texts themselves;
+// empty when none or more than one fits.
+QString ruleOf(const QString &explanation)
+{
+    QString found;
+    for (const explanations::Rule &r : explanations::rules()) {
+        QString pattern = QRegularExpression::escape(QString::fromUtf8(r.text));
+        pattern.replace(QStringLiteral("\\{line\\}"), QStringLiteral("\\d+"));
+        pattern.replace(QStringLiteral("\\{name\\}"), QStringLiteral(".+"));
+        if (r.glossary)
+            pattern += QRegularExpression::escape(QString::fromUtf8(explanations::kGlossaryRef).arg(QString::fromUtf8(r.glossary)));
+        const QRegularExpression whole(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(explanations::kPrefix))
+                                       + pattern + QStringLiteral("$"));
+        if (whole.match(explanation).hasMatch()) {
+            if (!found.isEmpty())
+                return {};
+            found = QString::fromLatin1(r.id);
+        }
+    }
+    return found;
+}
+
+run::Compiler compilerNamed(const QString &name)
+{
+    return {QStandardPaths::findExecutable(name), name,
+            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
+}
+
+QString exerciseListing(int n)
+{
+    return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GivenList)
+
+class ExplanationsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+
+    // Compiles and runs `source` to its end (a program that waits for input
+    // is stopped once it started) and returns everything reported.
+    std::vector<Entry> runToEnd(const QString &source, const QString &compiler)
+    {
+        std::vector<Entry> entries;
+        run::RunSession session;
+        connect(&session, &run::RunSession::line, this,
+                [&](LineKind kind, const QString &text, int at) { entries.push_back({kind, text, at}); });
+        connect(&session, &run::RunSession::programStarted, &session, [&] {
+            QTimer::singleShot(2000, &session, [&] { session.stop(); });
+        });
+        QSignalSpy finished(&session, &run::RunSession::finished);
+        session.start(source, QStringLiteral("Box"), compilerNamed(compiler));
+        if (finished.isEmpty() && !finished.wait(kRunTimeout))
+            qWarning("the run did not finish");
+        return entries;
+    }
+
+    static QString all(const std::vector<Entry> &entries)
+    {
+        QString out;
+        for (const Entry &e : entries)
+            out += QStringLiteral("[%1:%2] %3\n").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
+        return out;
+    }
+
+    // The explanations of a transcript, after checking where each stands:
+    // right after the lines of the message it explains (so never first,
+    // never two in a row), never more than there are messages, each
+    // naming the line it is given.
+    static GivenList explanationsIn(const std::vector<Entry> &entries)
+    {
+        GivenList out;
+        int messages = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry &e = entries[i];
+            if (e.kind == LineKind::Message && run::Explainer::beginsMessage(e.text))
+                ++messages;
+            if (e.kind != LineKind::Explanation)
+                continue;
+            const QString rule = ruleOf(e.text);
+            if (rule.isEmpty()) {
+                qWarning("no single rule gives \"%s\"", qPrintable(e.text));
+                return {{QStringLiteral("<unknown>"), 0}};
+            }
+            const bool afterMessage = i > 0 && entries[i - 1].kind == LineKind::Message;
+            const bool namesItsLine = e.listingLine == 0 || e.text.contains(QStringLiteral("line %1").arg(e.listingLine), Qt::CaseInsensitive)
+                                      || !QString::fromUtf8(ruleNamed(rule)->text).contains(QLatin1String("{line}"));
+            if (!afterMessage || !namesItsLine)
+                return {{QStringLiteral("<misplaced %1>").arg(rule), e.listingLine}};
+            out << Given{rule, e.listingLine};
+        }
+        if (out.size() > messages)
+            return {{QStringLiteral("<more than the %1 messages>").arg(messages), 0}};
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        const QString temp = m_root.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", temp.toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", m_root.filePath(QStringLiteral("cache")).toLocal8Bit());
+    }
+
+    // The table itself: patterns that compile, one rule per name, texts
+    // told apart, glossary terms that the glossary has.
+    void tableIsSound()
+    {
+        QFile glossary(QStringLiteral(":/content/glossary.txt"));
+        QVERIFY(glossary.open(QIODevice::ReadOnly));
+        const QStringList terms = QString::fromLatin1(glossary.readAll()).split(QStringLiteral("\r\n"));
+        QSet<QString> ids;
+        for (const explanations::Rule &r : explanations::rules()) {
+            QVERIFY2(!ids.contains(QLatin1String(r.id)), r.id);
+            ids.insert(QLatin1String(r.id));
+            for (const char *p : {r.gnu, r.clang}) {
+                const QRegularExpression re(QString::fromUtf8(p));
+                QVERIFY2(re.isValid(), qPrintable(QStringLiteral("%1: %2").arg(r.id, re.errorString())));
+            }
+            if (r.glossary)
+                QVERIFY2(terms.contains(QLatin1String(r.glossary)), r.glossary);
+            // Each rule's text is told from every other's.
+            QString sample = QString::fromUtf8(explanations::kPrefix) + QString::fromUtf8(r.text);
+            sample.replace(QStringLiteral("{line}"), QStringLiteral("7")).replace(QStringLiteral("{name}"), QStringLiteral("x"));
+            if (r.glossary)
+                sample += QString::fromUtf8(explanations::kGlossaryRef).arg(QString::fromUtf8(r.glossary));
+            QCOMPARE(ruleOf(sample), QString::fromLatin1(r.id));
+        }
+    }
+
+    // Each rule's own program draws its explanation, once, naming the
+    // line of the mistake, from both compilers.
+    void eachRuleWithBothCompilers_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("compiler");
+        for (const explanations::Rule &r : explanations::rules())
+            for (const char *c : {"g++", "clang++"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(r.id), QLatin1String(c))))
+                    << QString::fromLatin1(r.id) << QString::fromLatin1(c);
+    }
+
+    void eachRuleWithBothCompilers()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, compiler);
+        if (QStandardPaths::findExecutable(compiler).isEmpty())
+            QSKIP("compiler not installed");
+        const explanations::Rule *r = ruleNamed(rule);
+        QVERIFY(r);
+        const std::vector<Entry> entries = runToEnd(QString::fromUtf8(r->sample), compiler);
+        GivenList expected{{rule, r->sampleLine}};
+        // A function left open is reported once more at the end of the program.
+        if (rule == QLatin1String("function-inside-function"))
+            expected << Given{QStringLiteral("missing-closing-brace"), 8};
+        const GivenList given = explanationsIn(entries);
+        QVERIFY2(given == expected, qPrintable(all(entries)));
+    }
+
+    // The five spot-the-error exercises as stored, and exercise 3 with its
+    // comment and header put right so that its other mistakes show.
+    void exercises_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<GivenList>("expected");
+
+        QString exercise3 = exerciseListing(3);
+        exercise3.replace(QStringLiteral("A=w*h        //"), QStringLiteral("A=w*h        */"))
+            .replace(QStringLiteral("iostream.c"), QStringLiteral("iostream.h"));
+        const auto g = [](const char *rule, int line) { return Given{QString::fromLatin1(rule), line}; };
+
+        // Exercise 1 compiles cleanly: its mistake is a loop without end.
+        for (const char *c : {"g++", "clang++"})
+            QTest::addRow("exercise 1, %s", c) << exerciseListing(1) << c << GivenList{};
+        QTest::newRow("exercise 2, g++") << exerciseListing(2) << "g++" << GivenList{g("outside-function", 6)};
+        QTest::newRow("exercise 2, clang++") << exerciseListing(2) << "clang++" << GivenList{g("outside-function", 6)};
+        QTest::newRow("exercise 3, g++") << exerciseListing(3) << "g++" << GivenList{g("unterminated-comment", 3)};
+        QTest::newRow("exercise 3, clang++") << exerciseListing(3) << "clang++" << GivenList{g("unterminated-comment", 3)};
+        QTest::newRow("exercise 3 put right in part, g++")
+            << exercise3 << "g++"
+            << GivenList{g("unterminated-string", 15), g("missing-semicolon", 11), g("undeclared", 13)};
+        QTest::newRow("exercise 3 put right in part, clang++")
+            << exercise3 << "clang++"
+            << GivenList{g("missing-semicolon", 11), g("cout-with-extraction", 12), g("undeclared", 13),
+                         g("unterminated-string", 15)};
+        QTest::newRow("exercise 4, g++")
+            << exerciseListing(4) << "g++"
+            << GivenList{g("unterminated-string", 14), g("unterminated-string", 15), g("undeclared", 7),
+                         g("empty-loop-body", 9)};
+        QTest::newRow("exercise 4, clang++")
+            << exerciseListing(4) << "clang++"
+            << GivenList{g("undeclared", 7), g("undeclared", 9), g("unterminated-string", 14),
+                         g("unterminated-string", 15)};
+        QTest::newRow("exercise 5, g++")
+            << exerciseListing(5) << "g++"
+            << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
+                         g("cin-with-insertion", 16), g("unused-result", 18), g("cout-with-extraction", 20)};
+        QTest::newRow("exercise 5, clang++")
+            << exerciseListing(5) << "clang++"
+            << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
+                         g("cin-with-insertion", 16), g("cout-with-extraction", 20), g("unused-result", 18)};
+        // Clean programs, pre-standard and standard, draw none.
+        for (const char *c : {"g++", "clang++"}) {
+            QTest::addRow("While 2, %s", c) << listingText("iterations/while2.cpp") << c << GivenList{};
+            QTest::addRow("standard, %s", c)
+                << "#include <iostream>\nint main()\n{\n\tstd::cout << \"hi\" << std::endl;\n\treturn 0;\n}\n" << c
+                << GivenList{};
+        }
+    }
+
+    void exercises()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, compiler);
+        QFETCH(GivenList, expected);
+        if (QStandardPaths::findExecutable(compiler).isEmpty())
+            QSKIP("compiler not installed");
+        const std::vector<Entry> entries = runToEnd(source, compiler);
+        const GivenList given = explanationsIn(entries);
+        QVERIFY2(given == expected, qPrintable(all(entries)));
+    }
+
+    // A program that ends by a signal is explained just before its status
+    // line; one that ends normally is not.
+    void abnormalEnds_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("signal"); // empty: none
+
+        QTest::newRow("past the end of an array")
+            << "int main()\n{\n\tint *p = nullptr;\n\tvolatile int i = 0;\n\tp[i] = 1;\n\treturn 0;\n}\n"
+            << QStringLiteral("SIGSEGV");
+        QTest::newRow("division by zero")
+            << "#include <iostream>\nint main()\n{\n\tvolatile int zero = 0;\n\tstd::cout << 10 / zero;\n\treturn 0;\n}\n"
+            << QStringLiteral("SIGFPE");
+        QTest::newRow("failed string operation")
+            << "#include <string>\nint main()\n{\n\tstd::string s = \"abc\";\n\treturn s.substr(7).size();\n}\n"
+            << QStringLiteral("SIGABRT");
+        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString();
+    }
+
+    void abnormalEnds()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, signal);
+        const std::vector<Entry> entries = runToEnd(source, QStringLiteral("g++"));
+        QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
+        std::vector<Entry> explained;
+        for (const Entry &e : entries)
+            if (e.kind == LineKind::Explanation)
+                explained.push_back(e);
+        if (signal.isEmpty()) {
+            QVERIFY2(explained.empty(), qPrintable(all(entries)));
+            return;
+        }
+        QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
+        QCOMPARE(explained.size(), std::size_t(1));
+        const Entry &e = entries[entries.size() - 2];
+        QCOMPARE(int(e.kind), int(LineKind::Explanation));
+        QVERIFY(e.text.startsWith(QLatin1String("Explanation: ")));
+        QVERIFY(e.text.contains(QLatin1String("Step Through (F10) shows the line where it happened.")));
+        QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
+    }
+
+    // Every signal the table names is explained from its status line, and
+    // every other status line is not.
+    void statusLines()
+    {
+        for (const explanations::Ending &e : explanations::endings()) {
+            const QString why = run::Explainer::forStatus(QStringLiteral("Program ended by signal 1 (%1).").arg(QLatin1String(e.signal)));
+            QCOMPARE(why, QStringLiteral("Explanation: ") + QString::fromUtf8(e.text));
+        }
+        for (const char *s : {"Program finished with exit code 0.", "Program finished with exit code 1.",
+                              "Program stopped.", "Compilation failed.", "Program stopped: too much output.",
+                              "Program ended by signal 13 (SIGPIPE)."})
+            QCOMPARE(run::Explainer::forStatus(QString::fromLatin1(s)), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ExplanationsTest)
+#include "tst_explanations.moc"
