@@ -226,20 +226,25 @@ int main(int argc, char *argv[])
     ui::TextBox *box = openBox(program, ScreenId::Topic6, 3);
     std::vector<double> stepMs;
     while (int(stepMs.size()) < steps) {
-        box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(114))); // state = 'n';
+        box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(64))); // line 65: state = 'n';
         pressF10(box);
         step::StepWindow *w = windowFor(QStringLiteral("Bubble Sort - Step"));
         auto *position = named<QLabel>(w, "Position");
-        auto *tree = named<QTreeWidget>(w, "Variables");
         auto *input = named<QLineEdit>(w, "Input");
-        until([&] { return position->text().startsWith(QLatin1String("Paused")); });
-        named<QPushButton>(w, "Run to Cursor")->click();
-        until([&] { return position->text().startsWith(QLatin1String("Waiting")); });
+        if (!until([&] { return position->text().startsWith(QLatin1String("Paused")); })
+            || !(named<QPushButton>(w, "Run to Cursor")->click(), true)
+            || !until([&] { return position->text().startsWith(QLatin1String("Waiting")); })) {
+            std::fprintf(stderr, "Bubble Sort did not start: %s\n", qPrintable(position->text()));
+            return 1;
+        }
         input->setText(QStringLiteral("10"));
         Q_EMIT input->returnPressed();
         input->setText(QStringLiteral("10 9 8 7 6 5 4 3 2 1"));
         Q_EMIT input->returnPressed();
-        until([&] { return position->text() == QLatin1String("Paused at line 115 in BubbleSort"); });
+        if (!until([&] { return position->text() == QLatin1String("Paused at line 65 in BubbleSort"); })) {
+            std::fprintf(stderr, "Bubble Sort did not reach line 65: %s\n", qPrintable(position->text()));
+            return 1;
+        }
         QPushButton *over = named<QPushButton>(w, "Step Over");
         while (int(stepMs.size()) < steps) {
             const QString before = position->text();
@@ -247,15 +252,18 @@ int main(int argc, char *argv[])
             clock.start();
             over->click();
             // The new pause: the position says Paused again (the label reads
-            // "Running" in between) with the tree filled.
+            // "Running" in between); the tree and the lit line are set in
+            // the same turn (a call without locals shows an empty tree).
             until([&] {
-                return (position->text().startsWith(QLatin1String("Paused")) && tree->topLevelItemCount() > 0
-                        && litLine(box) > 0)
+                return (position->text().startsWith(QLatin1String("Paused")) && litLine(box) > 0)
                        || position->text().startsWith(QLatin1String("Program"));
             });
             if (position->text().startsWith(QLatin1String("Program")))
                 break;
             stepMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (stepMs.back() > 1000)
+                std::fprintf(stderr, "slow step (%.0f ms) from \"%s\" to \"%s\"\n", stepMs.back(), qPrintable(before),
+                             qPrintable(position->text()));
             if (!position->text().contains(QLatin1String("BubbleSort"))) {
                 named<QPushButton>(w, "Stop")->click();
                 break;

@@ -755,6 +755,12 @@ public:
         if (state == State::Idle)
             return;
         const QString reason = r.field(u"reason");
+        if (reason == u"signal-received" && r.field(u"signal-name") == u"SIGINT" && interruptedForInput) {
+            // Stopped only to see where the program waits: it goes on as
+            // it was told (a Run to Cursor's breakpoint stays).
+            locateWait();
+            return;
+        }
         if (runToBreakpoint) {
             runToBreakpoint = false;
             send("-break-delete");
@@ -774,12 +780,7 @@ public:
             return;
         }
         if (reason == u"signal-received") {
-            const QString signal = r.field(u"signal-name");
-            if (signal == u"SIGINT" && interruptedForInput) {
-                locateWait();
-                return;
-            }
-            if (signal != u"SIGINT") {
+            if (r.field(u"signal-name") != u"SIGINT") {
                 collect(Pause::Kind::Crashed);
                 return;
             }

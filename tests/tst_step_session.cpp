@@ -258,6 +258,34 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped."));
     }
 
+    // Run to Cursor past lines that wait for input: the program waits at
+    // the reading line, then stops where it was sent.
+    void runToLineThroughInput()
+    {
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("misc/bubblesort.cpp"))));
+        QCOMPARE(d.line(), 82);
+        d.session.runToLine(65); // state = 'n'; in BubbleSort
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 83);
+        QCOMPARE(d.session.waitingFunction(), QStringLiteral("main"));
+        d.session.sendLine(QStringLiteral("3"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 22); // cin >> Data[i]; in SetData
+        QCOMPARE(d.session.waitingFunction(), QStringLiteral("SetData"));
+        d.session.sendLine(QStringLiteral("3 2 1"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Paused);
+        QCOMPARE(d.line(), 65);
+        QCOMPARE(d.now().function(), QStringLiteral("BubbleSort"));
+        QCOMPARE(d.value(QStringLiteral("size")), QStringLiteral("3"));
+        QCOMPARE(d.now().frames.at(1).function, QStringLiteral("main"));
+        d.session.stop();
+        QVERIFY(d.settle());
+    }
+
     void crash()
     {
         Driver d;
