@@ -148,6 +148,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // Found at Tavrin's first Run, in the background; settled before timing.
+    const QString linker = run::fastLinker(*compiler, true);
+
     QTemporaryDir root;
     const QString cache = root.filePath(QStringLiteral("cache"));
     qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
@@ -178,8 +181,9 @@ int main(int argc, char *argv[])
     }
 
     const char *labels[3] = {"plain g++ && ./a.out", "Tavrin, cold cache", "Tavrin, warm cache"};
-    std::printf("\n%s (%s) with %s; %d rounds, medians from Run to the first output\n", listing.constData(),
-                qPrintable(name), qPrintable(compiler->program), rounds);
+    std::printf("\n%s (%s) with %s, linked by %s; %d rounds, medians from Run to the first output\n",
+                listing.constData(), qPrintable(name), qPrintable(compiler->program),
+                linker.isEmpty() ? "the default linker" : qPrintable(linker), rounds);
     std::printf("  %-22s %9s %9s %8s %8s\n", "", "wall ms", "CPU ms", "x wall", "x CPU");
     double mw[3], mc[3];
     for (int i = 0; i < 3; ++i) {

@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config
   # the sample checks build every listing with clang++ as well
   clang
+  # Run links learners' programs with the fastest linker installed
+  lld
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
   fonts-liberation
   # packaging and platform checks

@@ -140,6 +140,8 @@ QByteArray iconFile(const QList<QImage> &images)
 
 int main(int argc, char *argv[])
 {
+    // No text in the icon, so no font database and no platform: it needs
+    // no display, whatever QT_QPA_PLATFORM says.
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -49,10 +49,11 @@ QImage render(QSvgRenderer &svg, int scale)
 
 int main(int argc, char *argv[])
 {
-    // Text in the pictures needs the font database, which needs a platform;
-    // a build has no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Text in the pictures needs the font database, which needs a platform.
+    // A build may have no display (a headless builder, a remote shell), and
+    // one that says QT_QPA_PLATFORM=xcb without a display would fail: it
+    // always renders offscreen, whatever the environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -9,10 +9,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace run {
 
@@ -87,6 +94,20 @@ bool isLibraryHeader(const QString &name)
         QStringLiteral("time.h"),    QStringLiteral("iostream.h"), QStringLiteral("fstream.h"),
     };
     return known.contains(name);
+}
+
+// The precompiled headers this process built (size and time of each), and
+// the preludes whose header the compiler passed over even when built here:
+// those are not precompiled any more while Tavrin runs.
+QHash<QString, QPair<qint64, QDateTime>> &builtHere()
+{
+    static QHash<QString, QPair<qint64, QDateTime>> headers;
+    return headers;
+}
+QSet<QString> &givenUp()
+{
+    static QSet<QString> preludes;
+    return preludes;
 }
 
 bool isLegacyHeader(const QString &name)
@@ -178,10 +199,10 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     if (m.hasMatch())
         return QStringLiteral("%1: %2 %3").arg(name, m.captured(1), quoted(m.captured(2)));
     // gold: "/tmp/x/ccAbCdEf.o:listing.cpp:function main: error: undefined reference to 'area(int, int)'"
-    static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):[^:]*:function (.+): error: (.+)$"));
+    static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):(?:[^:]*:)?function (.+): error: (.+)$"));
     m = gold.match(message);
     if (m.hasMatch())
-        return ours(m.captured(1)) ? QStringLiteral("%1: in function %2: %3").arg(name, quoted(m.captured(2)), m.captured(3))
+        return ours(m.captured(1)) ? QStringLiteral("%1: %2 (in function %3)").arg(name, m.captured(3), quoted(m.captured(2)))
                                    : QStringLiteral("%1: %2").arg(name, m.captured(3));
     // lld: "ld.lld: error: undefined symbol: area(int, int)"
     static const QRegularExpression lldSymbol(QStringLiteral("^ld\\.lld: error: undefined symbol: (.+)$"));
@@ -244,8 +265,20 @@ QString buildCacheFolder()
     if (base.isEmpty())
         return {};
     const QString folder = QDir(base).filePath(QStringLiteral("run"));
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QDir().mkpath(base) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
+        return {};
+    // The compiler reads what is in it: only a real folder of the user's
+    // own that nobody else may write to.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & (S_IWGRP | S_IWOTH)) || ::access(path.constData(), W_OK | X_OK) != 0)
+        return {};
+#else
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
         return {};
+#endif
     return folder;
 }
 
@@ -307,6 +340,7 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     , m_traits(inspectListing(source))
     , m_purpose(purpose)
     , m_workFolder(workFolder)
+    , m_linker(fastLinker(compiler))
 {
     if (m_traits.usesCompatLayer()) {
         m_layerFolder = cache.isEmpty() ? QString()
@@ -335,6 +369,11 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
         if (QDir().mkpath(entry) && writeIfChanged(path, prelude)) {
             m_cacheEntry = entry;
             m_preludePath = path;
+            // The compiler passes over a header it cannot read, without a
+            // word: such a one is built again.
+            const QFileInfo header(precompiledHeaderPath());
+            if (canPrecompile() && header.exists() && !header.isReadable())
+                passedOver();
             return;
         }
     }
@@ -448,6 +487,12 @@ QStringList BuildRecipe::compileArguments(const QString &sourceFile, const QStri
     // The prelude first: a precompiled header is only used as the first
     // thing a translation unit reads.
     args << QStringLiteral("-pipe");
+    if (!m_linker.isEmpty())
+        args << QStringLiteral("-fuse-ld=") + m_linker;
+    // g++ passes over a precompiled header it cannot use without a word;
+    // this makes it say so (dropIgnoredPrecompiledHeader()).
+    if (m_compiler.family == Compiler::Family::Gnu && canPrecompile())
+        args << QStringLiteral("-Winvalid-pch");
     if (!m_preludePath.isEmpty())
         args << QStringLiteral("-include") << m_preludePath;
     if (m_traits.voidMain)
@@ -468,7 +513,7 @@ QStringList BuildRecipe::supportFolders() const
 
 bool BuildRecipe::canPrecompile() const
 {
-    return !m_cacheEntry.isEmpty()
+    return !m_cacheEntry.isEmpty() && !givenUp().contains(m_preludePath)
            && (m_compiler.family == Compiler::Family::Gnu || m_compiler.family == Compiler::Family::Clang);
 }
 
@@ -505,6 +550,8 @@ bool BuildRecipe::adoptPrecompiledHeader(const QString &builtFile) const
         QFile::remove(builtFile);
         return false;
     }
+    const QFileInfo adopted(precompiledHeaderPath());
+    builtHere().insert(adopted.filePath(), {adopted.size(), adopted.lastModified()});
 
     // Keep the newest few sets of headers.
     const QDir cache = QFileInfo(m_cacheEntry).absoluteDir();
@@ -523,10 +570,46 @@ void BuildRecipe::discardPrecompiledHeader() const
         QFile::remove(precompiledHeaderPath());
 }
 
-bool BuildRecipe::mentionsPrecompiledHeader(const QString &messages)
+void BuildRecipe::passedOver() const
 {
-    static const QRegularExpression pch(QStringLiteral("precompiled|PCH file|\\.gch\\b|\\.pch\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    const QString header = precompiledHeaderPath();
+    if (header.isEmpty())
+        return;
+    const QFileInfo info(header);
+    const auto built = builtHere().constFind(header);
+    if (built != builtHere().constEnd() && built->first == info.size() && built->second == info.lastModified())
+        givenUp().insert(m_preludePath);
+    QFile::remove(header);
+}
+
+bool BuildRecipe::dropIgnoredPrecompiledHeader(QString &messages) const
+{
+    // "cc1plus: warning: /.../prelude.h.gch: not used because `__OPTIMIZE__'
+    // not defined [-Winvalid-pch]", "...: not a PCH file [-Winvalid-pch]".
+    static const QRegularExpression ignored(QStringLiteral("^cc1plus: [^\\n]*\\[-Winvalid-pch\\]\\n?"),
+                                            QRegularExpression::MultilineOption);
+    if (!canPrecompile() || !ignored.match(messages).hasMatch())
+        return false;
+    messages.remove(ignored);
+    passedOver();
+    return true;
+}
+
+bool BuildRecipe::mentionsPrecompiledHeader(const QString &messages) const
+{
+    // The compiler's own errors, which name no place in the listing:
+    // g++'s "cc1plus: error: while reading precompiled header: ...",
+    // clang's "fatal error: malformed block record in PCH file: '...'",
+    // "error: __OPTIMIZE__ predefined macro was enabled in PCH file but is
+    // currently disabled", "fatal error: file '...' has been modified since
+    // the precompiled header '...' was built". A message about the
+    // listing starts with its place, and g++ quotes a line of it behind a
+    // gutter, so neither can match; clang quotes a line as written, which
+    // would have to begin "error:" and speak of a PCH file itself.
+    static const QRegularExpression pch(
+        QStringLiteral("^(?:cc1plus: |<command-line>: )?(?:fatal error|error|warning): [^\\n]*"
+                       "(?:precompiled header|PCH file)"),
+        QRegularExpression::MultilineOption);
     return pch.match(messages).hasMatch();
 }
 

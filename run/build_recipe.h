@@ -42,7 +42,9 @@ ListingTraits inspectListing(const QString &source);
 bool writeCompatLayer(const QString &folder);
 
 // The folder for precompiled headers and the written-out layer, below
-// QStandardPaths::CacheLocation; empty when it cannot be made.
+// QStandardPaths::CacheLocation, made owner-only; empty when it cannot be
+// made, or when it is not the user's own or others may write to it (then
+// nothing is precompiled: another user could slip a header in).
 QString buildCacheFolder();
 
 // The compiler's identity as far as precompiled headers care: its path and
@@ -108,13 +110,25 @@ public:
     bool adoptPrecompiledHeader(const QString &builtFile) const;
     // Removes a precompiled header the compiler could not read.
     void discardPrecompiledHeader() const;
+    // Takes the compiler's warnings that it passed over the precompiled
+    // header out of `messages` (they are no concern of the learner's) and,
+    // if there were any, removes the header so that it is built again; when
+    // it passes over one built by this Tavrin, the prelude is not
+    // precompiled any more while Tavrin runs. True when there were such
+    // warnings.
+    bool dropIgnoredPrecompiledHeader(QString &messages) const;
 
-    // True when the compiler's messages say the precompiled header itself
-    // was unusable (then the build is tried again without it).
-    static bool mentionsPrecompiledHeader(const QString &messages);
+    // True when the compiler's own messages say the precompiled header was
+    // unusable (then the build is tried again without it). Only messages
+    // of the compiler itself count, never a quoted line of the listing or
+    // a message about the listing's own code.
+    bool mentionsPrecompiledHeader(const QString &messages) const;
 
 private:
     QStringList commonArguments() const;
+    // The compiler passed over the precompiled header: removes it, and
+    // gives up on the prelude if the header was built here.
+    void passedOver() const;
 
     Compiler m_compiler;
     ListingTraits m_traits;
@@ -123,6 +137,7 @@ private:
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header
     QString m_cacheEntry;    // folder of this prelude's precompiled header; empty without one
+    QString m_linker;        // for -fuse-ld=; empty for the compiler's default
 };
 
 } // namespace run

@@ -20,7 +20,16 @@ struct Compiler {
 std::optional<Compiler> findCompiler();
 
 // Forgets the search, so the next findCompiler() looks again (tests change
-// the PATH between cases).
+// the PATH between cases); forgets the linker searches too.
 void forgetCompilerSearch();
+
+// The fastest linker installed that links a working program with
+// `compiler`: "lld", "mold" or "gold" (as -fuse-ld= takes it), timed on a
+// small program; empty for the compiler's own default when none works.
+// Looked for at first use, never at start-up: the first call for a
+// compiler starts the search off the calling thread and answers empty
+// until it is done, so it never waits for another process. With `wait`
+// it waits (benchmarks, tests).
+QString fastLinker(const Compiler &compiler, bool wait = false);
 
 } // namespace run

@@ -33,11 +33,11 @@ constexpr int kLongLine = 4096;
 constexpr int kFlushMs = 20;
 // How long one turn of the event loop may spend drawing; what is left is
 // drawn in the next turn.
-constexpr int kDrawBudgetMs = 12;
+constexpr int kDrawBudgetMs = 6;
 // The transcript is drawn in pieces of at most this many characters, or
 // this many lines, between looks at the clock.
-constexpr int kPieceChars = 4096;
-constexpr int kPieceLines = 64;
+constexpr int kPieceChars = 2048;
+constexpr int kPieceLines = 32;
 
 QString fromLatin1(const char *s) { return QString::fromLatin1(s); }
 } // namespace

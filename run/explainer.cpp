@@ -80,6 +80,7 @@ bool Explainer::beginsMessage(const QString &line)
         "|\\S.*: (?:In |At global scope)"                                     // g++: the function it is in
         "|\\S+: (?:fatal error|error|warning): "                              // collect2, clang without a file
         "|\\S*\\bld(?:\\.\\w+)?: "                                            // the linker
+        "|\\S.*?: (?:undefined reference to|multiple definition of|in function) " // the linker, as the session words it
         "|\\d+ (?:warnings?|errors?)(?: and \\d+ errors?)? generated\\."
         "|compilation terminated\\.)"));
     return begins.match(line).hasMatch();

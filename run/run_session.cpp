@@ -6,6 +6,7 @@
 #include "content/console.h"
 #include "explainer.h"
 #include "terminal.h"
+#include "scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -160,6 +160,7 @@ public:
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         }
         terminal.reset();
+        precompileScratch.reset();
         scratch.reset(); // only now that nothing runs in it
         endStrays();
     }
@@ -177,7 +178,7 @@ public:
     QString name;
     QString source;
     Compiler compilerChoice;
-    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<ScratchFolder> scratch;
     std::unique_ptr<BuildRecipe> recipe;
     std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
@@ -200,6 +201,7 @@ public:
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
     bool programEnded = false;
+    bool farEndGone = false; // nobody holds the program's terminal any more
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
     // The end of the output so far, to recognise the runtime's words on
@@ -209,6 +211,7 @@ public:
     std::unique_ptr<QProcess> precompiler;
     std::unique_ptr<BuildRecipe> precompileRecipe;
     QString precompileOutput;
+    std::unique_ptr<ScratchFolder> precompileScratch; // the precompile's temporary files
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -227,18 +230,26 @@ public:
         outputLines = 0;
         outputTail.clear();
         programEnded = false;
+        farEndGone = false;
         decoder = QStringDecoder(QStringDecoder::Utf8);
         state = State::Compiling;
         guardRuns();
 
-        scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrin-run-XXXXXX")));
-        if (scratch->isValid())
-            QFile::setPermissions(scratch->path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        sourceFile = scratch->isValid() ? scratch->filePath(QStringLiteral("listing.cpp")) : QString();
+        // Folders left by a Tavrin that was killed go at the next run (in
+        // the background).
+        removeStaleScratchFolders();
+        QString problem;
+        scratch = ScratchFolder::create(&problem);
+        if (!scratch) {
+            emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
+            emitLine(LineKind::Message, problem);
+            end(QStringLiteral("Program stopped."));
+            return;
+        }
+        sourceFile = scratch->filePath(QStringLiteral("listing.cpp"));
         QFile file(sourceFile);
         const QByteArray bytes = source.toUtf8();
-        if (!scratch->isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
             emitLine(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."));
             end(QStringLiteral("Compilation failed."));
@@ -331,13 +342,17 @@ public:
 
     void compilerFinished(int code, QProcess::ExitStatus status)
     {
-        const QString messages = QString::fromLocal8Bit(compiler->readAll());
+        QString messages = QString::fromLocal8Bit(compiler->readAll());
         const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
         endCompiler();
+        // A precompiled header the compiler passed over is made afresh
+        // (startPrecompile() below); the learner is not told about it.
+        if (compileWithPrecompiled)
+            recipe->dropIgnoredPrecompiledHeader(messages);
 
         // A precompiled header the compiler could not read costs a second
         // compile without it, never a failure.
-        if (!ok && compileWithPrecompiled && !retried && BuildRecipe::mentionsPrecompiledHeader(messages)) {
+        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
             retried = true;
             recipe->discardPrecompiledHeader();
             startCompiler();
@@ -387,15 +402,18 @@ public:
         const QString target = recipe->precompiledHeaderPath();
         if (precompilesUnderway().contains(target))
             return;
+        // Its temporary files go to a scratch folder of its own, never the cache.
+        precompileScratch = ScratchFolder::create();
+        if (!precompileScratch)
+            return;
         precompilesUnderway().insert(target);
         precompileRecipe = std::make_unique<BuildRecipe>(*recipe);
         precompileOutput = target + QStringLiteral(".part-")
                            + QString::number(QRandomGenerator::global()->generate(), 16);
         precompiler = std::make_unique<QProcess>();
         precompiler->setProcessChannelMode(QProcess::MergedChannels);
-        const QString folder = QFileInfo(target).absolutePath();
-        precompiler->setWorkingDirectory(folder);
-        precompiler->setProcessEnvironment(environmentFor(folder));
+        precompiler->setWorkingDirectory(precompileScratch->path());
+        precompiler->setProcessEnvironment(environmentFor(precompileScratch->path()));
         // At low priority: the learner's program comes first.
         prepareChild(*precompiler, {.lowPriority = true});
         QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
@@ -405,6 +423,7 @@ public:
             if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
                 QFile::remove(precompileOutput);
             precompileRecipe.reset();
+            precompileScratch.reset();
         });
         QObject::connect(precompiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
@@ -424,6 +443,7 @@ public:
         if (precompileRecipe)
             precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
         precompileRecipe.reset();
+        precompileScratch.reset();
     }
 
     // -------------------------------------------------------------- program
@@ -431,22 +451,28 @@ public:
     void startProgram()
     {
         state = State::Running;
+        // Where the system has no terminal to give, the program's output
+        // comes through pipes (buffered as the program's library buffers
+        // a pipe), and it runs all the same.
         terminal = std::make_unique<Terminal>();
-        if (!terminal->open()) {
-            emitLine(LineKind::Message,
-                     QStringLiteral("Tavrin could not make a terminal for the program: %1").arg(terminal->errorString()));
-            end(QStringLiteral("Program stopped."));
-            return;
+        if (terminal->open()) {
+            QObject::connect(terminal.get(), &Terminal::readyRead, q, [this] { readOutput(); });
+            QObject::connect(terminal.get(), &Terminal::farEndClosed, q, [this] {
+                farEndGone = true;
+                if (programEnded)
+                    finishProgram();
+            });
+        } else {
+            terminal.reset();
         }
-        QObject::connect(terminal.get(), &Terminal::readyRead, q, [this] { readOutput(); });
-        QObject::connect(terminal.get(), &Terminal::farEndClosed, q, [this] {
-            if (programEnded)
-                finishProgram();
-        });
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
         program->setProcessEnvironment(environmentFor(scratch->path()));
         prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
+        if (!terminal) {
+            program->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
+        }
         QObject::connect(program.get(), &QProcess::started, q, [this] { emit q->programStarted(); });
         QObject::connect(program.get(), &QProcess::finished, q,
                          [this](int code, QProcess::ExitStatus status) { programFinished(code, status); });
@@ -482,7 +508,7 @@ public:
     // the run ended on the way (too much output, or a listener stopped it).
     bool readChunk()
     {
-        const QByteArray bytes = terminal->read(kReadChunk);
+        const QByteArray bytes = terminal ? terminal->read(kReadChunk) : program ? program->read(kReadChunk) : QByteArray();
         if (bytes.isEmpty())
             return true;
         QString text = decoder.decode(bytes);
@@ -493,7 +519,7 @@ public:
         // A flood of short lines costs as much as one of characters.
         qint64 lines = outputLines;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) == u'\n' && ++lines > kOutputLineLimit) {
+            if (text.at(i) == u'\n' && ++lines >= kOutputLineLimit) {
                 text.truncate(i + 1);
                 flood = true;
                 break;
@@ -519,19 +545,24 @@ public:
     // One chunk per turn of the event loop; the timer comes back for more.
     void readOutput()
     {
-        if (!terminal || state != State::Running || !readChunk())
+        if (state != State::Running || !readChunk())
             return;
-        if (terminal && terminal->hasOutput())
+        if (hasOutput())
             drain.start();
         else
             drain.stop();
+    }
+
+    bool hasOutput() const
+    {
+        return terminal ? terminal->hasOutput() : program && program->bytesAvailable() > 0;
     }
 
     // Everything the program wrote and Tavrin has not shown yet.
     bool readAllOutput()
     {
         drain.stop();
-        while (terminal && state == State::Running && terminal->hasOutput()) {
+        while (state == State::Running && hasOutput()) {
             if (!readChunk())
                 return false;
         }
@@ -546,7 +577,10 @@ public:
         // The last of its output may still be on the way through the
         // terminal: the run ends when the terminal says all is read, or,
         // if something the program started still holds it, shortly.
-        lingering.start();
+        if (!terminal || farEndGone)
+            finishProgram();
+        else
+            lingering.start();
     }
 
     void finishProgram()
@@ -666,8 +700,11 @@ void RunSession::sendLine(const QString &text)
     d->emitLine(LineKind::Echo, text);
     if (d->generation != run)
         return;
+    const QByteArray bytes = (text + u'\n').toUtf8();
     if (d->terminal)
-        d->terminal->write((text + u'\n').toUtf8());
+        d->terminal->write(bytes);
+    else if (d->program)
+        d->program->write(bytes);
 }
 
 void RunSession::stop() { d->stopNow(); }

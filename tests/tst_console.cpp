@@ -8,6 +8,7 @@
 #include "run/compiler.h"
 #include "run/console_window.h"
 #include "run/run_session.h"
+#include "run/scratch_folder.h"
 #include "shell/program.h"
 #include "shell/tabbed_screen.h"
 
@@ -181,6 +182,7 @@ private:
 
     void verifyAllGone()
     {
+        run::waitForScratchRemovals(); // folders are removed in the background
         QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
     }
@@ -194,6 +196,10 @@ private slots:
         QVERIFY(m_temp->isValid());
         m_savedTmp = qgetenv("TMPDIR");
         QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
+        // The linker is looked for once, at the first Run, in the
+        // background: settled here, so that its test links are not taken
+        // for processes a case left behind.
+        run::fastLinker(*run::findCompiler(), true);
     }
     void cleanupTestCase()
     {
@@ -362,6 +368,31 @@ private slots:
         QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
     }
 
+    // After a failed build the first message naming a line is in view,
+    // however many came after it: the first error is the one to read.
+    void firstErrorInView()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        box->selectAll();
+        QStringList lines{QStringLiteral("int main()"), QStringLiteral("{")};
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("x%1 = 1;").arg(i);
+        lines << QStringLiteral("}");
+        for (const QString &l : std::as_const(lines)) {
+            QTest::keyClicks(box, l);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
+        QVERIFY(c.output->verticalScrollBar()->maximum() > 0); // more than the view holds
+        QVERIFY2(c.output->textCursor().block().text().startsWith(QLatin1String("While 1:3:")),
+                 qPrintable(c.output->textCursor().block().text()));
+        QVERIFY(c.output->viewport()->rect().contains(c.output->cursorRect()));
+    }
+
     // An exercise's messages get their explanations in plain words, each
     // under the message it explains, in a face and colour of their own and
     // read by a screen reader as ordinary text of the transcript.
@@ -527,7 +558,9 @@ private slots:
         } else {
             QVERIFY(window->close());
         }
-        // Ended at once, before the event loop turns again.
+        // Ended at once, before the event loop turns again; the folders
+        // go in the background.
+        run::waitForScratchRemovals();
         QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
         QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
         testing::settle();

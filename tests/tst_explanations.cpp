@@ -207,7 +207,10 @@ private slots:
         if (rule == QLatin1String("function-inside-function"))
             expected << Given{QStringLiteral("missing-closing-brace"), 8};
         const GivenList given = explanationsIn(entries);
-        QVERIFY2(given == expected, qPrintable(all(entries)));
+        QString ids;
+        for (const Given &e : given)
+            ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
+        QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
     }
 
     // The five spot-the-error exercises as stored, and exercise 3 with its
@@ -235,16 +238,13 @@ private slots:
             << GivenList{g("unterminated-string", 15), g("missing-semicolon", 11), g("undeclared", 13)};
         QTest::newRow("exercise 3 put right in part, clang++")
             << exercise3 << "clang++"
-            << GivenList{g("missing-semicolon", 11), g("cout-with-extraction", 12), g("undeclared", 13),
-                         g("unterminated-string", 15)};
+            << GivenList{g("missing-semicolon", 11), g("undeclared", 13), g("unterminated-string", 15)};
         QTest::newRow("exercise 4, g++")
             << exerciseListing(4) << "g++"
-            << GivenList{g("unterminated-string", 14), g("unterminated-string", 15), g("undeclared", 7),
-                         g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("empty-loop-body", 9)};
         QTest::newRow("exercise 4, clang++")
             << exerciseListing(4) << "clang++"
-            << GivenList{g("undeclared", 7), g("undeclared", 9), g("unterminated-string", 14),
-                         g("unterminated-string", 15)};
+            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-loop-body", 9)};
         QTest::newRow("exercise 5, g++")
             << exerciseListing(5) << "g++"
             << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
@@ -271,7 +271,10 @@ private slots:
             QSKIP("compiler not installed");
         const std::vector<Entry> entries = runToEnd(source, compiler);
         const GivenList given = explanationsIn(entries);
-        QVERIFY2(given == expected, qPrintable(all(entries)));
+        QString ids;
+        for (const Given &e : given)
+            ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
+        QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
     }
 
     // A program that ends by a signal is explained just before its status

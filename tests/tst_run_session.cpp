@@ -9,6 +9,7 @@
 #include "run/compiler.h"
 #include "run/child_process.h"
 #include "run/run_session.h"
+#include "run/scratch_folder.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -20,8 +21,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <climits>
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using run::LineKind;
 
@@ -128,6 +133,7 @@ class RunSessionTest : public QObject
     // Nothing of any run is left: no process, no scratch folder.
     void verifyNothingLeft()
     {
+        run::waitForScratchRemovals();
         QTRY_VERIFY2(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')));
         QCOMPARE(QDir(m_temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
@@ -146,6 +152,13 @@ private slots:
         m_gxx = compilerNamed(QStringLiteral("g++"));
         if (m_gxx.program.isEmpty())
             QSKIP("no g++ on the PATH");
+        // The linker is looked for once, at the first Run, in the
+        // background: settled here, so that its test links are not taken
+        // for processes a run left behind.
+        run::fastLinker(m_gxx, true);
+        if (const run::Compiler clang = compilerNamed(QStringLiteral("clang++")); !clang.program.isEmpty())
+            run::fastLinker(clang, true);
+        run::waitForScratchRemovals();
     }
 
     void cleanup() { verifyNothingLeft(); }
@@ -377,6 +390,7 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QVERIFY(!session.isActive());
         QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+        run::waitForScratchRemovals();
         QVERIFY(!QFileInfo::exists(scratch));
     }
 
@@ -587,6 +601,11 @@ private slots:
         QFETCH(int, signal);
         QProcess tavrin;
         tavrin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A cache of its own: what a killed Tavrin leaves there is not
+        // this test's concern.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("killed-cache")));
+        tavrin.setProcessEnvironment(env);
         tavrin.start(QStringLiteral(TAVRIN_TEST_RUNNER),
                      {QStringLiteral("#include <cstdio>\nint main()\n{\n\tstd::puts(\"spinning\");\n"
                                      "\tfor (int c; (c = std::getchar()) != 'q'; ) {}\n}\n"),
@@ -605,7 +624,7 @@ private slots:
             // Its folder goes at the next run.
             run::RunSession session;
             runToEnd(session, QStringLiteral("int main() {}\n"), QStringLiteral("Next"));
-            // run::waitForScratchRemovals();
+            run::waitForScratchRemovals();
         }
         QTRY_COMPARE_WITH_TIMEOUT(QDir(m_temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList(), 5000);
     }
@@ -644,28 +663,39 @@ private slots:
             QCOMPARE(t.status(), QStringLiteral("Program stopped."));
             QCOMPARE(started.size(), 0);
         }
+        run::waitForScratchRemovals();
         QVERIFY(!QFileInfo::exists(scratch));
         verifyNothingLeft();
     }
 
-    // A precompiled header the compiler cannot read only costs time.
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A precompiled header the compiler cannot read, or passes over
+    // without a word, only costs time: the run goes on without it, the
+    // learner is not told, and it is built afresh for the next runs.
     void brokenCacheStillRuns_data()
     {
         QTest::addColumn<QString>("compiler");
-        QTest::addColumn<bool>("truncated"); // else replaced by rubbish
-        QTest::newRow("g++, truncated") << QStringLiteral("g++") << true;
-        QTest::newRow("g++, rubbish") << QStringLiteral("g++") << false;
-        QTest::newRow("clang++, truncated") << QStringLiteral("clang++") << true;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("g++, truncated") << QStringLiteral("g++") << QStringLiteral("truncated");
+        QTest::newRow("g++, rubbish") << QStringLiteral("g++") << QStringLiteral("rubbish");
+        QTest::newRow("g++, built with other options") << QStringLiteral("g++") << QStringLiteral("other options");
+        QTest::newRow("clang++, truncated") << QStringLiteral("clang++") << QStringLiteral("truncated");
+        QTest::newRow("clang++, built with other options") << QStringLiteral("clang++")
+                                                           << QStringLiteral("other options");
     }
 
     void brokenCacheStillRuns()
     {
         QFETCH(QString, compiler);
-        QFETCH(bool, truncated);
+        QFETCH(QString, damage);
         const run::Compiler c = compilerNamed(compiler);
         if (c.program.isEmpty())
             QSKIP("compiler not installed");
-        const QString pattern = compiler == QLatin1String("g++") ? QStringLiteral("*.gch") : QStringLiteral("*.pch");
         const QString source = listingText("iterations/while2.cpp");
         QString expected;
         {
@@ -676,20 +706,28 @@ private slots:
             expected = t.output();
             QTRY_VERIFY_WITH_TIMEOUT(!first.isPrecompiling(), kRunTimeout);
         }
-        QStringList headers;
-        QDirIterator it(m_cache, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            headers << it.next();
-        QVERIFY2(!headers.isEmpty(), "no precompiled header was made");
+        QTemporaryDir work;
+        const run::BuildRecipe recipe(c, source, work.path());
+        const QStringList headers = {recipe.precompiledHeaderPath()};
+        QVERIFY2(QFileInfo::exists(headers.front()), "no precompiled header was made");
+        QHash<QString, QByteArray> damaged;
         for (const QString &path : headers) {
             QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            if (truncated) {
-                QVERIFY(f.resize(4096));
+            if (damage == QLatin1String("other options")) {
+                // A sound header the compiler may not use for this build.
+                QProcess cc;
+                cc.start(c.program, recipe.precompileArguments(path) << QStringLiteral("-O2"));
+                QVERIFY(cc.waitForFinished(kRunTimeout) && cc.exitCode() == 0);
             } else {
-                f.resize(0);
-                f.write(QByteArray(100000, 'r'));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                if (damage == QLatin1String("truncated")) {
+                    QVERIFY(f.resize(4096));
+                } else {
+                    f.resize(0);
+                    f.write(QByteArray(100000, 'r'));
+                }
             }
+            damaged.insert(path, contentOf(path));
         }
 
         run::RunSession again;
@@ -699,6 +737,315 @@ private slots:
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
         QCOMPARE(t.output(), expected);
         QTRY_VERIFY_WITH_TIMEOUT(!again.isPrecompiling(), kRunTimeout);
+        for (const QString &path : headers) {
+            const QByteArray now = contentOf(path);
+            QVERIFY2(!now.isEmpty() && now != damaged.value(path), qPrintable(path + QStringLiteral(" was kept")));
+        }
+    }
+
+    // Only the compiler's own word about the precompiled header counts:
+    // a listing whose code speaks of "precompiled" fails to compile with a
+    // message naming it, and the sound header is kept.
+    void precompiledInTheListingKeepsTheHeader_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::newRow("g++") << QStringLiteral("g++");
+        QTest::newRow("clang++") << QStringLiteral("clang++");
+    }
+
+    void precompiledInTheListingKeepsTheHeader()
+    {
+        QFETCH(QString, compiler);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        const QString head = QStringLiteral("#include <iostream>\n#include <string>\nusing namespace std;\n");
+        const QString good = head + QStringLiteral("int main() { cout << \"ok\"; }\n");
+        {
+            run::RunSession first;
+            runToEnd(first, good, QStringLiteral("Good"), {}, c);
+            QTRY_VERIFY_WITH_TIMEOUT(!first.isPrecompiling(), kRunTimeout);
+        }
+        QTemporaryDir work;
+        const QStringList headers = {run::BuildRecipe(c, good, work.path()).precompiledHeaderPath()};
+        QVERIFY2(QFileInfo::exists(headers.front()), "no precompiled header was made");
+        const QByteArray sound = contentOf(headers.front());
+        const QDateTime made = QFileInfo(headers.front()).lastModified();
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session,
+                 head + QStringLiteral("int main()\n{\n\tint precompiled = \"x\"; // a PCH file? no\n\treturn 0;\n}\n"),
+                 QStringLiteral("Odd"), {}, c);
+        QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+        QVERIFY2(t.texts(LineKind::Message).join(u'\n').contains(QLatin1String("Odd:6:")), qPrintable(t.all()));
+        QCOMPARE(contentOf(headers.front()), sound);
+        QCOMPARE(QFileInfo(headers.front()).lastModified(), made);
+    }
+
+    // The cache folder is made owner-only, and one that is not the user's
+    // alone is not used at all: the run still works, without precompiling.
+    void cacheFolderMustBePrivate_data()
+    {
+        QTest::addColumn<QString>("given"); // what is there before the run
+        QTest::newRow("none yet") << QStringLiteral("none");
+        QTest::newRow("writable by others") << QStringLiteral("0777");
+        QTest::newRow("another user's") << QStringLiteral("other user");
+        QTest::newRow("a link to a folder") << QStringLiteral("link");
+    }
+
+    void cacheFolderMustBePrivate()
+    {
+        QFETCH(QString, given);
+        const QString root = m_root.filePath(QStringLiteral("cache-") + QString::fromLatin1(QTest::currentDataTag()));
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", saved); });
+        qputenv("XDG_CACHE_HOME", root.toLocal8Bit());
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/run");
+        const QByteArray f = QFile::encodeName(folder);
+        if (given == QLatin1String("0777")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(f.constData(), 0777) == 0);
+        } else if (given == QLatin1String("other user")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chown(f.constData(), 65534, 65534) == 0);
+        } else if (given == QLatin1String("link")) {
+            const QString elsewhere = root + QStringLiteral("-elsewhere");
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+            QVERIFY(QFile::link(elsewhere, folder));
+        }
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, QStringLiteral("#include <iostream>\nint main() { std::cout << \"ok\"; }\n"),
+                 QStringLiteral("Cache"));
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QCOMPARE(t.output(), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isPrecompiling(), kRunTimeout);
+
+        QStringList files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        if (given == QLatin1String("none")) {
+            struct stat st;
+            QVERIFY(::lstat(f.constData(), &st) == 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            QVERIFY2(files.filter(QStringLiteral(".gch")).size() == 1, qPrintable(files.join(u' ')));
+        } else {
+            QVERIFY2(files.filter(QStringLiteral(".gch")).isEmpty(), qPrintable(files.join(u' ')));
+            QCOMPARE(QDir(root + QStringLiteral("-elsewhere")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
+    }
+
+    // A precompile ended half-way leaves nothing in the cache but the
+    // prelude it was reading.
+    void endedPrecompileLeavesNothing()
+    {
+        run::RunSession *session = new run::RunSession;
+        QSignalSpy started(session, &run::RunSession::programStarted);
+        // A set of headers of its own, so a precompile starts; the program
+        // waits for input meanwhile.
+        session->start(QStringLiteral("#include <map>\n#include <set>\n#include <iostream>\nint main()\n{\n"
+                                      "\tint n;\n\tstd::cin >> n;\n}\n"),
+                       QStringLiteral("Waits"), m_gxx);
+        QVERIFY(started.wait(kRunTimeout));
+        QVERIFY(session->isPrecompiling());
+        // Until the compiler has made its temporary files.
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::processesIn(m_temp).isEmpty(), 20000);
+        QTest::qWait(300);
+        QVERIFY(session->isPrecompiling());
+        delete session;
+
+        QStringList left;
+        QDirIterator it(m_cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QFileInfo(path).fileName();
+            if (name != QLatin1String("prelude.h") && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
+                && !name.endsWith(QLatin1String(".gch")) && !name.endsWith(QLatin1String(".pch")))
+                left << path;
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        QDirIterator preludes(m_cache, {QStringLiteral("prelude.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (preludes.hasNext()) {
+            const QString prelude = preludes.next();
+            if (contentOf(prelude).contains("#include <map>"))
+                QCOMPARE(QFileInfo(prelude).dir().entryList(QDir::Files | QDir::Hidden), QStringList{"prelude.h"});
+        }
+    }
+
+    // Where the temporary folder does not allow running programs, the run
+    // goes to a folder of Tavrin's own; where none allows them, the
+    // transcript says so and the run ends as stopped, not as a failed
+    // compile.
+    void noexecTemporaryFolder_data()
+    {
+        QTest::addColumn<bool>("cacheToo"); // the cache folder is noexec as well
+        QTest::newRow("cache folder allows programs") << false;
+        QTest::newRow("no folder allows programs") << true;
+    }
+
+    void noexecTemporaryFolder()
+    {
+        QFETCH(bool, cacheToo);
+        const QString mounted = m_root.filePath(QStringLiteral("noexec"));
+        QVERIFY(QDir().mkpath(mounted));
+        if (::geteuid() != 0
+            || ::mount("tmpfs", QFile::encodeName(mounted).constData(), "tmpfs", MS_NOEXEC, "size=64m") != 0)
+            QSKIP("cannot mount a noexec tmpfs here");
+        const QByteArray savedTemp = qgetenv("TMPDIR"), savedCache = qgetenv("XDG_CACHE_HOME"),
+                         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", savedTemp);
+            qputenv("XDG_CACHE_HOME", savedCache);
+            if (savedRuntime.isEmpty())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            run::waitForScratchRemovals();
+            ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+        });
+        const QString tmp = mounted + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString cache = cacheToo ? mounted + QStringLiteral("/cache") : m_root.filePath(QStringLiteral("cache-exec"));
+        qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+
+        run::RunSession session;
+        Transcript t(session);
+        QString folder;
+        connect(&session, &run::RunSession::programStarted, this, [&] { folder = session.scratchFolder(); });
+        runToEnd(session, QStringLiteral("#include <iostream>\nint main() { std::cout << \"ran\"; }\n"),
+                 QStringLiteral("Noexec"));
+        if (cacheToo) {
+            QCOMPARE(t.status(), QStringLiteral("Program stopped."));
+            const QStringList messages = t.texts(LineKind::Message);
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.front().contains(tmp + QStringLiteral(" does not allow running programs")),
+                     qPrintable(messages.front()));
+        } else {
+            QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+            QCOMPARE(t.output(), QStringLiteral("ran"));
+            QVERIFY2(folder.startsWith(cache + u'/'), qPrintable(folder));
+            QTRY_VERIFY_WITH_TIMEOUT(!session.isPrecompiling(), kRunTimeout);
+        }
+        run::waitForScratchRemovals();
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A program that renames its working folder, leaves a link to the
+    // learner's folder in its place and a read-only sub-folder holding
+    // another: the clean-up changes nothing outside the scratch folder.
+    void programCannotReachOutside()
+    {
+        const QString home = m_root.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/docs")));
+        QFile essay(home + QStringLiteral("/docs/essay.txt"));
+        QVERIFY(essay.open(QIODevice::WriteOnly) && essay.write("my essay\n") == 9);
+        essay.close();
+        QVERIFY(::chmod(QFile::encodeName(home + QStringLiteral("/docs")).constData(), 0555) == 0);
+        const auto state = [&] {
+            QStringList out;
+            QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                out << path + u' ' + QString::number(int(QFileInfo(path).permissions()), 16) + u' '
+                           + QString::fromLatin1(contentOf(path).toHex());
+            }
+            return out;
+        };
+        const QStringList before = state();
+        QVERIFY(before.size() == 2);
+
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session,
+                 QStringLiteral("#include <climits>\n#include <cstdio>\n#include <string>\n#include <sys/stat.h>\n"
+                                "#include <unistd.h>\nint main()\n{\n\tchar here[PATH_MAX];\n"
+                                "\tif (!getcwd(here, sizeof here)) return 1;\n"
+                                "\tconst std::string moved = std::string(here) + \"-moved\";\n"
+                                "\tif (rename(here, moved.c_str()) || symlink(\"%1\", here)) return 2;\n"
+                                "\tif (mkdir((moved + \"/ro\").c_str(), 0700) || symlink(\"%1\", (moved + \"/ro/home\").c_str())\n"
+                                "\t    || symlink(\"%1/docs\", (moved + \"/ro/docs\").c_str()) || chmod((moved + \"/ro\").c_str(), 0555))\n"
+                                "\t\treturn 3;\n\treturn 0;\n}\n")
+                     .arg(home),
+                 QStringLiteral("Meddles"));
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        run::waitForScratchRemovals();
+        QCOMPARE(state(), before);
+        ::chmod(QFile::encodeName(home + QStringLiteral("/docs")).constData(), 0700);
+    }
+
+    // Folders a Tavrin that was killed left behind go at the first run.
+    // (This process has run before, so the sweep is asked for directly.)
+    void deadTavrinsFolderSwept()
+    {
+        const QString left = QDir(m_temp).filePath(QStringLiteral("tavrin-run-%1-1-AbCdEf").arg(INT_MAX - 1));
+        QVERIFY(QDir().mkpath(left + QStringLiteral("/sub")));
+        run::removeStaleScratchFolders();
+        run::waitForScratchRemovals();
+        QVERIFY(!QFileInfo::exists(left));
+    }
+
+    // Programs are linked with the fastest of lld, mold and gold that is
+    // installed and works with the compiler, else the compiler's own.
+    void fastestLinker_data()
+    {
+        QTest::addColumn<QStringList>("broken"); // linkers that fail whatever they are given
+        QTest::newRow("all work") << QStringList();
+        QTest::newRow("lld broken") << QStringList{"lld"};
+        QTest::newRow("none works") << QStringList{"lld", "mold", "gold"};
+    }
+
+    void fastestLinker()
+    {
+        QFETCH(QStringList, broken);
+        QTemporaryDir bin;
+        for (const QString &name : broken) {
+            QFile f(bin.filePath(QStringLiteral("ld.") + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexit 1\n");
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            run::forgetCompilerSearch();
+        });
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        run::forgetCompilerSearch();
+        QStringList working;
+        for (const QString &name : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")}) {
+            if (!broken.contains(name) && !QStandardPaths::findExecutable(QStringLiteral("ld.") + name).isEmpty())
+                working << name;
+        }
+        const QString expected = run::fastLinker(m_gxx, true);
+        if (working.isEmpty())
+            QCOMPARE(expected, QString());
+        else
+            QVERIFY2(working.contains(expected), qPrintable(expected));
+
+        // The program says which linker made it.
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session,
+                 QStringLiteral("#include <fstream>\n#include <iostream>\n#include <iterator>\n#include <string>\n"
+                                "int main()\n{\n\tstd::ifstream self(\"/proc/self/exe\", std::ios::binary);\n"
+                                "\tconst std::string bytes((std::istreambuf_iterator<char>(self)), {});\n"
+                                "\t// Marks put together here, so that this program's own text does not hold them.\n"
+                                "\tconst auto has = [&](std::string a, const char *b) { return bytes.find(a + b) != "
+                                "std::string::npos; };\n"
+                                "\tstd::cout << (has(\"Linker\", \": \") ? \"lld\" : has(\"mold\", \" \") ? \"mold\" "
+                                ": has(\".note.gnu.\", \"gold-version\") ? \"gold\" : \"\");\n}\n"),
+                 QStringLiteral("Linker"));
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QCOMPARE(t.output(), expected);
     }
 };
 

@@ -251,6 +251,9 @@ private slots:
         // Running a listing wants a compiler, but Tavrin starts without one.
         QCOMPARE(field("Recommends"), QStringLiteral("g++"));
         QVERIFY(!depends.contains(QLatin1String("g++")));
+        // A faster linker only saves time.
+        QCOMPARE(field("Suggests"), QStringLiteral("lld"));
+        QVERIFY(!depends.contains(QLatin1String("lld")));
 
         QStringList files;
         const Run listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
