@@ -406,7 +406,7 @@ public:
         const QString messages = QString::fromLocal8Bit(compiler->readAll());
         const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
         retire(compiler);
-        if (!ok && compileWithPrecompiled && !retried && run::BuildRecipe::mentionsPrecompiledHeader(messages)) {
+        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
             retried = true;
             recipe->discardPrecompiledHeader();
             startCompiler();
