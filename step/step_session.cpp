@@ -281,6 +281,9 @@ public:
     bool retried = false;
     bool compileWithPrecompiled = false;
     std::unique_ptr<QProcess> compiler;
+    std::unique_ptr<QProcess> probe; // asks the compiler its version, once per compiler
+    run::Compiler compilerChoice;
+    QString sourceText;
 
     std::unique_ptr<QProcess> precompiler;
     std::unique_ptr<run::BuildRecipe> precompileRecipe;
@@ -349,8 +352,46 @@ public:
             return;
         }
         file.close();
-        recipe = std::make_unique<run::BuildRecipe>(c, source, scratch->path(), run::buildCacheFolder(),
-                                                    run::BuildPurpose::Step);
+        compilerChoice = c;
+        sourceText = source;
+        // The recipe needs the compiler's version for its precompiled
+        // headers; it is asked once, without holding up the windows.
+        if (c.family != run::Compiler::Family::Msvc && !run::knownCompilerIdentity(c)) {
+            probe = std::make_unique<QProcess>();
+            probe->setProcessChannelMode(QProcess::MergedChannels);
+            probe->setWorkingDirectory(scratch->path());
+            probe->setProcessEnvironment(environment(scratch->path()));
+            run::prepareChild(*probe, {});
+            QObject::connect(probe.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
+                probeFinished(status == QProcess::NormalExit && code == 0);
+            });
+            QObject::connect(probe.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    probeFinished(false);
+            });
+            probe->start(c.program, run::identityProbeArguments(c));
+            if (probe && probe->state() != QProcess::NotRunning)
+                run::adopt(*probe);
+            return;
+        }
+        compile(header);
+    }
+
+    void probeFinished(bool ok)
+    {
+        if (!probe)
+            return;
+        run::rememberCompilerIdentity(compilerChoice,
+                                      ok ? run::identityFromProbe(compilerChoice, probe->readAll()) : QByteArray());
+        retire(probe);
+        compile(QStringLiteral("Compiling %1 with %2 (%3)")
+                    .arg(name, compilerChoice.displayName, compilerChoice.program));
+    }
+
+    void compile(const QString &header)
+    {
+        recipe = std::make_unique<run::BuildRecipe>(compilerChoice, sourceText, scratch->path(),
+                                                    run::buildCacheFolder(), run::BuildPurpose::Step);
         executable = scratch->filePath(recipe->executableName());
         QString h = header;
         if (recipe->traits().usesCompatLayer())
@@ -1089,10 +1130,12 @@ public:
     {
         waitPoll.stop();
         pending.clear();
-        if (compiler) {
-            compiler->disconnect();
-            run::endTree(*compiler);
-            compiler.reset();
+        for (auto *p : {&probe, &compiler}) {
+            if (*p) {
+                (*p)->disconnect();
+                run::endTree(**p);
+                p->reset();
+            }
         }
         if (gdb) {
             gdb->disconnect();
@@ -1118,6 +1161,7 @@ public:
         waitPoll.stop();
         pending.clear();
         readTerminal(true);
+        retire(probe);
         retire(compiler);
         retire(gdb);
         terminal.reset();
