@@ -10,6 +10,8 @@ packages=(
   clang
   # Run links learners' programs with the fastest linker installed
   lld
+  # Step Through drives gdb
+  gdb
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
   fonts-liberation
   # packaging and platform checks

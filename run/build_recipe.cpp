@@ -335,9 +335,10 @@ QByteArray compilerIdentity(const Compiler &compiler)
 }
 
 BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder,
-                         const QString &cache)
+                         const QString &cache, BuildPurpose purpose)
     : m_compiler(compiler)
     , m_traits(inspectListing(source))
+    , m_purpose(purpose)
     , m_workFolder(workFolder)
     , m_linker(fastLinker(compiler))
 {
@@ -449,11 +450,18 @@ QStringList BuildRecipe::commonArguments() const
     if (m_compiler.family == Compiler::Family::Msvc) {
         args << QStringLiteral("/nologo") << QStringLiteral("/EHsc") << QStringLiteral("/std:c++17")
              << QStringLiteral("/W3");
+        if (m_purpose == BuildPurpose::Step)
+            args << QStringLiteral("/Zi") << QStringLiteral("/Od");
         if (!m_layerFolder.isEmpty())
             args << QStringLiteral("/I") << QDir::toNativeSeparators(m_layerFolder);
         return args;
     }
     args << QStringLiteral("-std=c++17") << QStringLiteral("-Wall") << QStringLiteral("-fdiagnostics-color=never");
+    // A debugger's build: every line and variable as written. These
+    // flags are part of a precompiled header's key, so a stepping build
+    // gets a header of its own.
+    if (m_purpose == BuildPurpose::Step)
+        args << QStringLiteral("-g") << QStringLiteral("-O0");
     // Columns count characters, as the listing box does, not tab stops.
     if (m_compiler.family == Compiler::Family::Gnu)
         args << QStringLiteral("-fdiagnostics-column-unit=byte");

@@ -61,6 +61,11 @@ QStringList identityProbeArguments(const Compiler &compiler);
 QByteArray identityFromProbe(const Compiler &compiler, const QByteArray &output);
 void rememberCompilerIdentity(const Compiler &compiler, const QByteArray &identity);
 
+// What the program is built for: a run, or stepping through it in a
+// debugger (debug information, no optimisation, so every line and
+// variable is there as written).
+enum class BuildPurpose { Run, Step };
+
 class BuildRecipe
 {
 public:
@@ -69,10 +74,11 @@ public:
     // and the layer and prelude are written to the work folder, which
     // several listings may share.
     BuildRecipe(const Compiler &compiler, const QString &source, const QString &workFolder,
-                const QString &cacheFolder = buildCacheFolder());
+                const QString &cacheFolder = buildCacheFolder(), BuildPurpose purpose = BuildPurpose::Run);
 
     const Compiler &compiler() const { return m_compiler; }
     const ListingTraits &traits() const { return m_traits; }
+    BuildPurpose purpose() const { return m_purpose; }
 
     // The name of the executable to build in the work folder.
     QString executableName() const;
@@ -126,6 +132,7 @@ private:
 
     Compiler m_compiler;
     ListingTraits m_traits;
+    BuildPurpose m_purpose = BuildPurpose::Run;
     QString m_workFolder;
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header

@@ -3,6 +3,7 @@
 #include "content/common.h"
 #include "content/exercises.h"
 #include "run/listing_actions.h"
+#include "step/step_action.h"
 #include "shell/controls.h"
 #include "shell/fonts.h"
 #include "shell/items.h"
@@ -24,6 +25,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
         listing->setFont(fonts::sans(layout.listingPointSize));
         listing->setPlainText(QString::fromLatin1(ex.listing));
         run::attachListingActions(*listing, QString::fromLatin1(ex.caption));
+        step::attachStepAction(*listing, QString::fromLatin1(ex.caption));
 
         auto *button = new ui::CommandButton(QString::fromLatin1(exercises::kAnswerButtonCaption), page);
         ui::place(button, ex.button, -1, layout.button);

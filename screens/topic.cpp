@@ -3,6 +3,7 @@
 #include "content/common.h"
 #include "content/topics.h"
 #include "run/listing_actions.h"
+#include "step/step_action.h"
 #include "shell/controls.h"
 #include "shell/items.h"
 
@@ -21,6 +22,7 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
         auto *text = new ui::TextBox(page);
         ui::place(text, "Text1", index, layout.listing);
         run::attachListingActions(*text, QString::fromLatin1(p.caption));
+        step::attachStepAction(*text, QString::fromLatin1(p.caption));
         m_boxes.push_back(text);
         m_filled.push_back(false);
         linkLabel(ui::makeLabel(page, backLabel(index, layout.back)));

@@ -248,9 +248,11 @@ private slots:
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1 \\(>= ").arg(QLatin1String(lib)))),
                      qPrintable(QStringLiteral("%1 not in: %2").arg(lib, depends)));
         QVERIFY2(depends.split(QStringLiteral(", ")).contains(QStringLiteral("fonts-liberation")), qPrintable(depends));
-        // Running a listing wants a compiler, but Tavrin starts without one.
-        QCOMPARE(field("Recommends"), QStringLiteral("g++"));
+        // Running a listing wants a compiler, stepping through it gdb, but
+        // Tavrin starts without either.
+        QCOMPARE(field("Recommends"), QStringLiteral("g++, gdb"));
         QVERIFY(!depends.contains(QLatin1String("g++")));
+        QVERIFY(!depends.contains(QLatin1String("gdb")));
         // A faster linker only saves time.
         QCOMPARE(field("Suggests"), QStringLiteral("lld"));
         QVERIFY(!depends.contains(QLatin1String("lld")));

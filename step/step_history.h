@@ -1,0 +1,71 @@
+#pragma once
+// The pauses of one step session, kept so the learner can go back and
+// forward through them: where the program stood (line, function, call
+// stack) and every variable of every call as it was then. Free of widgets.
+#include <QList>
+#include <QString>
+
+#include <deque>
+
+namespace step {
+
+struct Variable {
+    QString name;
+    QString value;  // as shown: 'a' (97), "text", 5; empty for a structure
+    QString type;
+    bool declared = true;  // false: its declaration has not been reached yet
+    bool changed = false;  // its value differs from the pause before (set by StepHistory)
+    QList<Variable> children; // elements and members
+};
+
+struct Frame {
+    QString function; // as written in the listing ("main", "Area")
+    int line = 0;     // line of the listing box
+    QList<Variable> variables; // parameters first, then locals
+};
+
+struct Pause {
+    enum class Kind { Paused, Crashed };
+    Kind kind = Kind::Paused;
+    QList<Frame> frames; // innermost call first; never empty
+    int line() const { return frames.isEmpty() ? 0 : frames.first().line; }
+    QString function() const { return frames.isEmpty() ? QString() : frames.first().function; }
+};
+
+class StepHistory
+{
+public:
+    // At least this many of the latest pauses are kept.
+    static constexpr int kKept = 10000;
+
+    // Adds the newest pause, marks what changed since the one before (a
+    // call's variables are compared with the same call's, matched from
+    // the outermost call in), and makes it the one viewed.
+    void add(Pause pause);
+    void clear();
+
+    int size() const { return int(m_pauses.size()); }
+    bool isEmpty() const { return m_pauses.empty(); }
+    // The pause viewed, 0-based; size() - 1 is the newest.
+    int position() const { return m_position; }
+    bool atNewest() const { return m_position == size() - 1; }
+    const Pause &viewed() const { return m_pauses.at(size_t(m_position)); }
+    const Pause &newest() const { return m_pauses.back(); }
+    const Pause &at(int i) const { return m_pauses.at(size_t(i)); }
+
+    bool canGoBack() const { return m_position > 0; }
+    bool canGoForward() const { return m_position < size() - 1; }
+    bool back();
+    bool forward();
+    void toNewest() { m_position = size() - 1; }
+
+private:
+    std::deque<Pause> m_pauses;
+    int m_position = -1;
+};
+
+// Marks in `now` every variable (and element, and member) whose value is
+// not the one it had in `before`, or that has just been declared.
+void markChanges(QList<Variable> &now, const QList<Variable> &before);
+
+} // namespace step

@@ -1,0 +1,317 @@
+// The step session without its window: real compiles, real gdb. Where the
+// program pauses (lines and functions as in the listing), the variables as
+// a learner reads them, library code never stepped into, returned values,
+// input, crashes, and every way a session ends.
+#include "step/debugger.h"
+#include "step/step_session.h"
+
+#include "run/compiler.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using step::Pause;
+using step::StepSession;
+using step::Variable;
+
+namespace {
+
+QString listing(const QString &path)
+{
+    QFile f(QStringLiteral(":/listings/") + path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+struct Driver {
+    StepSession session;
+    QStringList transcript;
+    QString output; // the program's output since the last take()
+
+    Driver()
+    {
+        QObject::connect(&session, &StepSession::line, [this](run::LineKind kind, const QString &text, int) {
+            if (kind == run::LineKind::Output)
+                output += text;
+            else
+                transcript << text;
+        });
+    }
+
+    bool start(const QString &source)
+    {
+        const auto compiler = run::findCompiler();
+        if (!compiler)
+            return false;
+        session.start(source, QStringLiteral("Test"), *compiler, step::findDebugger());
+        return settle();
+    }
+
+    // Waits until the session pauses, waits for input or ends.
+    bool settle(int ms = 30000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const auto s = session.state();
+                return s == StepSession::State::Paused || s == StepSession::State::Crashed
+                       || s == StepSession::State::Waiting || s == StepSession::State::Idle;
+            },
+            ms);
+    }
+
+    const Pause &now() { return session.history().newest(); }
+    int line() { return now().line(); }
+    const Variable *var(const QString &name, int frame = 0)
+    {
+        for (const Variable &v : now().frames.at(frame).variables)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    }
+    QString value(const QString &name, int frame = 0)
+    {
+        const Variable *v = var(name, frame);
+        return v ? v->value : QStringLiteral("<none>");
+    }
+    QString take()
+    {
+        const QString o = output;
+        output.clear();
+        return o;
+    }
+    void over() { session.stepOver(); QVERIFY(settle()); }
+};
+
+const char *const kArea = R"(#include <iostream>
+#include <string>
+#include <vector>
+using namespace std;
+struct Point { int x; int y; };
+int Area(int w, int h)
+{
+    int a = w * h;
+    return a;
+}
+int main()
+{
+    char c = 'a';
+    string s = "Ada";
+    vector<int> v = {1, 2};
+    Point p = {3, 4};
+    int arr[3] = {5, 6, 7};
+    int n = Area(3, 4);
+    v.push_back(n);
+    cout << s << n << endl;
+    return 0;
+}
+)";
+
+} // namespace
+
+class StepSessionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!run::findCompiler())
+            QSKIP("no C++ compiler");
+        if (step::findDebugger().isEmpty())
+            QSKIP("no gdb");
+    }
+
+    // While 1: the loop's lines in order, number counting up and marked,
+    // the output between the steps, Continue to the end.
+    void whileLoop()
+    {
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("iterations/while1.cpp"))));
+        QCOMPARE(d.session.state(), StepSession::State::Paused);
+        QCOMPARE(d.line(), 8);
+        QCOMPARE(d.now().function(), QStringLiteral("main"));
+        QCOMPARE(d.value(QStringLiteral("number")), QStringLiteral("(not yet declared)"));
+        QList<int> lines{d.line()};
+        for (int i = 0; i < 8; ++i) {
+            d.over();
+            lines << d.line();
+            // Each number is out before the step that printed it is over.
+            if (i == 2)
+                QCOMPARE(d.take(), QStringLiteral("0\n"));
+            if (i == 5)
+                QCOMPARE(d.take(), QStringLiteral("1\n"));
+        }
+        QCOMPARE(lines, QList<int>({8, 10, 12, 13, 10, 12, 13, 10, 12}));
+        QCOMPARE(d.value(QStringLiteral("number")), QStringLiteral("2"));
+        // The step from 13 to 10 changed number.
+        d.over();
+        d.over();
+        QCOMPARE(d.line(), 10);
+        QVERIFY(d.var(QStringLiteral("number"))->changed);
+        d.over();
+        QVERIFY(!d.var(QStringLiteral("number"))->changed);
+        // Step Into on a line of library calls stays in the listing.
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 13);
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program finished with exit code 0."));
+        QVERIFY(d.take().endsWith(QLatin1String("49\n50\n")));
+    }
+
+    // Functions with the input 2: waiting at the cin line, into Function2
+    // and out again.
+    void functionsWithInput()
+    {
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("misc/functions.cpp"))));
+        QCOMPARE(d.line(), 25);
+        d.over();
+        QCOMPARE(d.line(), 26);
+        d.session.stepOver();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 26);
+        QCOMPARE(d.session.waitingFunction(), QStringLiteral("main"));
+        QCOMPARE(d.take(), QStringLiteral("Which function do you want to access? (1,2,3): "));
+        d.session.sendLine(QStringLiteral("2"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 29);
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("2"));
+        QVERIFY(d.var(QStringLiteral("choice"))->changed);
+        d.over();
+        d.over();
+        QCOMPARE(d.line(), 32);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Function2"));
+        QCOMPARE(d.line(), 14);
+        QCOMPARE(d.now().frames.size(), 2);
+        QCOMPARE(d.now().frames.at(1).function, QStringLiteral("main"));
+        QCOMPARE(d.now().frames.at(1).line, 32);
+        QCOMPARE(d.value(QStringLiteral("choice"), 1), QStringLiteral("2"));
+        d.session.stepOut();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("main"));
+        QCOMPARE(d.now().frames.size(), 1);
+        QCOMPARE(d.take(), QStringLiteral("Function 2 has been accessed!\n"));
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program finished with exit code 0."));
+    }
+
+    // Values as a learner reads them, declarations not reached yet, a
+    // returned value, and Step Into over library calls.
+    void valuesAndReturns()
+    {
+        Driver d;
+        QVERIFY(d.start(QString::fromLatin1(kArea)));
+        QCOMPARE(d.line(), 13);
+        QCOMPARE(d.value(QStringLiteral("c")), QStringLiteral("(not yet declared)"));
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("(not yet declared)"));
+        for (int i = 0; i < 5; ++i)
+            d.over();
+        QCOMPARE(d.line(), 18);
+        QCOMPARE(d.value(QStringLiteral("c")), QStringLiteral("'a' (97)"));
+        QCOMPARE(d.value(QStringLiteral("s")), QStringLiteral("\"Ada\""));
+        QCOMPARE(d.var(QStringLiteral("s"))->children.size(), 3);
+        QCOMPARE(d.var(QStringLiteral("s"))->children.at(0).value, QStringLiteral("'A' (65)"));
+        QCOMPARE(d.var(QStringLiteral("s"))->type, QStringLiteral("std::string"));
+        const Variable *v = d.var(QStringLiteral("v"));
+        QCOMPARE(v->type, QStringLiteral("std::vector<int>"));
+        QCOMPARE(v->children.size(), 2);
+        QCOMPARE(v->children.at(1).name, QStringLiteral("[1]"));
+        QCOMPARE(v->children.at(1).value, QStringLiteral("2"));
+        const Variable *p = d.var(QStringLiteral("p"));
+        QCOMPARE(p->children.size(), 2);
+        QCOMPARE(p->children.at(0).name, QStringLiteral("x"));
+        QCOMPARE(p->children.at(1).value, QStringLiteral("4"));
+        const Variable *arr = d.var(QStringLiteral("arr"));
+        QCOMPARE(arr->value, QStringLiteral("{5, 6, 7}"));
+        QCOMPARE(arr->children.at(2).name, QStringLiteral("[2]"));
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("(not yet declared)"));
+
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Area"));
+        QCOMPARE(d.line(), 8);
+        QCOMPARE(d.value(QStringLiteral("w")), QStringLiteral("3"));
+        QCOMPARE(d.now().frames.first().variables.first().name, QStringLiteral("w"));
+        d.over();
+        d.over();
+        QCOMPARE(d.line(), 10);
+        d.over(); // off the last line
+        QCOMPARE(d.now().function(), QStringLiteral("main"));
+        QVERIFY(d.transcript.contains(QStringLiteral("Area returned 12")));
+        d.over();
+        QCOMPARE(d.line(), 19);
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("12"));
+        // push_back lives in a library header: Step Into steps over it.
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 20);
+        QCOMPARE(d.var(QStringLiteral("v"))->children.size(), 3);
+        QVERIFY(d.var(QStringLiteral("v"))->changed);
+        d.session.stop();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped."));
+    }
+
+    // Run to Cursor past lines that wait for input: the program waits at
+    // the reading line, then stops where it was sent.
+    void runToLineThroughInput()
+    {
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("misc/bubblesort.cpp"))));
+        QCOMPARE(d.line(), 82);
+        d.session.runToLine(65); // state = 'n'; in BubbleSort
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 83);
+        QCOMPARE(d.session.waitingFunction(), QStringLiteral("main"));
+        d.session.sendLine(QStringLiteral("3"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 22); // cin >> Data[i]; in SetData
+        QCOMPARE(d.session.waitingFunction(), QStringLiteral("SetData"));
+        d.session.sendLine(QStringLiteral("3 2 1"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Paused);
+        QCOMPARE(d.line(), 65);
+        QCOMPARE(d.now().function(), QStringLiteral("BubbleSort"));
+        QCOMPARE(d.value(QStringLiteral("size")), QStringLiteral("3"));
+        QCOMPARE(d.now().frames.at(1).function, QStringLiteral("main"));
+        d.session.stop();
+        QVERIFY(d.settle());
+    }
+
+    void crash()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <cstring>\nint main()\n{\n    int *p = 0;\n    char s[4] = \"ab\";\n"
+                                       "    *p = (int) strlen(s);\n    return 0;\n}\n")));
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Crashed);
+        QCOMPARE(d.now().kind, Pause::Kind::Crashed);
+        QCOMPARE(d.line(), 6);
+        QCOMPARE(d.value(QStringLiteral("p")), QStringLiteral("0x0"));
+        QCOMPARE(d.value(QStringLiteral("s")), QStringLiteral("\"ab\""));
+        d.session.stepOver();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+    }
+
+    void compileError()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("int main()\n{\n    int x = ;\n}\n")));
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.transcript.last(), QStringLiteral("Compilation failed."));
+        QVERIFY(d.transcript.join(u'\n').contains(QLatin1String("Test:3:")));
+    }
+};
+
+QTEST_MAIN(StepSessionTest)
+#include "tst_step_session.moc"
