@@ -1,5 +1,6 @@
 #include "run_session.h"
 
+#include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
 #include "compiler.h"
@@ -34,14 +35,6 @@ namespace {
 // program that floods its output cannot hold up the windows.
 constexpr qint64 kReadChunk = 64 * 1024;
 
-// Precompiled headers being built by some session of this process: one
-// build of each is enough.
-QSet<QString> &precompilesUnderway()
-{
-    static QSet<QString> underway;
-    return underway;
-}
-
 // Ends a process for good, with everything it started. The object itself
 // goes later, since this may run inside one of its own signals; when the
 // session itself goes, at once.
@@ -64,20 +57,6 @@ QString sizeText(quint64 bytes)
     if (mib >= 1024 && mib % 1024 == 0)
         return QStringLiteral("%1 GiB").arg(mib / 1024);
     return QStringLiteral("%1 MiB").arg(mib);
-}
-
-// A private environment for a run: temporary files of the compiler and
-// of the program go to the scratch folder, and are removed with it.
-QProcessEnvironment environmentFor(const QString &scratch)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-#ifdef Q_OS_WIN
-    env.insert(QStringLiteral("TMP"), QDir::toNativeSeparators(scratch));
-    env.insert(QStringLiteral("TEMP"), QDir::toNativeSeparators(scratch));
-#else
-    env.insert(QStringLiteral("TMPDIR"), scratch);
-#endif
-    return env;
 }
 
 QString signalName(int signal)
@@ -142,25 +121,17 @@ public:
         lingering.setSingleShot(true);
         lingering.setInterval(kLingerMs);
         QObject::connect(&lingering, &QTimer::timeout, q, [this] { finishProgram(); });
-        probeTimeout.setSingleShot(true);
-        probeTimeout.setInterval(kProbeMs);
-        QObject::connect(&probeTimeout, &QTimer::timeout, q, [this] { probeFinished(false); });
     }
 
     ~Private()
     {
         // Everything ends quietly: nobody listens any more.
         drain.stop();
-        retire(probe, false);
+        probe.reset();
         retire(compiler, false);
         retire(program, false);
-        retire(precompiler, false);
-        if (precompileRecipe) {
-            QFile::remove(precompileOutput);
-            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-        }
+        precompile.reset();
         terminal.reset();
-        precompileScratch.reset();
         scratch.reset(); // only now that nothing runs in it
         endStrays();
     }
@@ -170,8 +141,6 @@ public:
     // How long a program's terminal may stay held by what the program
     // left behind, once the program itself has ended.
     static constexpr int kLingerMs = 250;
-    // How long a compiler may take to say its version.
-    static constexpr int kProbeMs = 5000;
 
     RunSession *q;
     State state = State::Idle;
@@ -185,8 +154,7 @@ public:
     QString executable;
     bool retried = false; // compiled again without an unreadable precompiled header
 
-    std::unique_ptr<QProcess> probe; // the compiler's version, asked once
-    QTimer probeTimeout;
+    std::unique_ptr<VersionProbe> probe; // the compiler's version, asked once
 
     std::unique_ptr<QProcess> compiler;
     bool compileWithPrecompiled = false;
@@ -208,10 +176,7 @@ public:
     // running out of memory.
     QString outputTail;
 
-    std::unique_ptr<QProcess> precompiler;
-    std::unique_ptr<BuildRecipe> precompileRecipe;
-    QString precompileOutput;
-    std::unique_ptr<ScratchFolder> precompileScratch; // the precompile's temporary files
+    std::unique_ptr<BackgroundPrecompile> precompile; // for the next runs
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -260,34 +225,12 @@ public:
         // The recipe needs the compiler's version for its precompiled
         // headers; it is asked once, without holding up the windows.
         if (c.family != Compiler::Family::Msvc && !knownCompilerIdentity(c)) {
-            probe = std::make_unique<QProcess>();
-            probe->setProcessChannelMode(QProcess::MergedChannels);
-            probe->setWorkingDirectory(scratch->path());
-            probe->setProcessEnvironment(environmentFor(scratch->path()));
-            prepareChild(*probe, {});
-            QObject::connect(probe.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
-                probeFinished(status == QProcess::NormalExit && code == 0);
+            probe = std::make_unique<VersionProbe>(c, scratch->path(), [this] {
+                probe.release()->deleteLater();
+                compile();
             });
-            QObject::connect(probe.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    probeFinished(false);
-            });
-            probeTimeout.start();
-            probe->start(c.program, identityProbeArguments(c));
-            if (probe)
-                adopt(*probe);
             return;
         }
-        compile();
-    }
-
-    void probeFinished(bool ok)
-    {
-        probeTimeout.stop();
-        if (!probe)
-            return;
-        rememberCompilerIdentity(compilerChoice, ok ? identityFromProbe(compilerChoice, probe->readAll()) : QByteArray());
-        retire(probe);
         compile();
     }
 
@@ -397,53 +340,8 @@ public:
 
     void startPrecompile()
     {
-        if (precompiler || !recipe->canPrecompile() || recipe->hasPrecompiledHeader())
-            return;
-        const QString target = recipe->precompiledHeaderPath();
-        if (precompilesUnderway().contains(target))
-            return;
-        // Its temporary files go to a scratch folder of its own, never the cache.
-        precompileScratch = ScratchFolder::create();
-        if (!precompileScratch)
-            return;
-        precompilesUnderway().insert(target);
-        precompileRecipe = std::make_unique<BuildRecipe>(*recipe);
-        precompileOutput = target + QStringLiteral(".part-")
-                           + QString::number(QRandomGenerator::global()->generate(), 16);
-        precompiler = std::make_unique<QProcess>();
-        precompiler->setProcessChannelMode(QProcess::MergedChannels);
-        precompiler->setWorkingDirectory(precompileScratch->path());
-        precompiler->setProcessEnvironment(environmentFor(precompileScratch->path()));
-        // At low priority: the learner's program comes first.
-        prepareChild(*precompiler, {.lowPriority = true});
-        QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
-            const bool ok = status == QProcess::NormalExit && code == 0;
-            retire(precompiler);
-            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-            if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
-                QFile::remove(precompileOutput);
-            precompileRecipe.reset();
-            precompileScratch.reset();
-        });
-        QObject::connect(precompiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                endPrecompile();
-        });
-        precompiler->start(recipe->compiler().program, recipe->precompileArguments(precompileOutput));
-        if (precompiler)
-            adopt(*precompiler);
-    }
-
-    void endPrecompile()
-    {
-        if (!precompiler)
-            return;
-        retire(precompiler);
-        QFile::remove(precompileOutput);
-        if (precompileRecipe)
-            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-        precompileRecipe.reset();
-        precompileScratch.reset();
+        if (!precompile || !precompile->isRunning())
+            precompile = std::make_unique<BackgroundPrecompile>(*recipe);
     }
 
     // -------------------------------------------------------------- program
@@ -629,8 +527,7 @@ public:
     {
         if (state == State::Idle)
             return;
-        retire(probe);
-        probeTimeout.stop();
+        probe.reset();
         endCompiler();
         if (program) {
             // What the program wrote before it was stopped is still shown.
@@ -650,8 +547,7 @@ public:
         state = State::Idle;
         drain.stop();
         lingering.stop();
-        probeTimeout.stop();
-        retire(probe);
+        probe.reset();
         endCompiler();
         endProgram();
         terminal.reset();
@@ -715,6 +611,6 @@ bool RunSession::isRunning() const { return d->state == Private::State::Running;
 
 QString RunSession::scratchFolder() const { return d->scratch ? d->scratch->path() : QString(); }
 
-bool RunSession::isPrecompiling() const { return d->precompiler != nullptr; }
+bool RunSession::isPrecompiling() const { return d->precompile && d->precompile->isRunning(); }
 
 } // namespace run

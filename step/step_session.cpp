@@ -3,6 +3,7 @@
 #include "mi_parser.h"
 
 #include "content/stepper.h"
+#include "run/background_build.h"
 #include "run/build_recipe.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
@@ -45,12 +46,6 @@ constexpr qint64 kReadChunk = 64 * 1024;
 const QString kEntry = QStringLiteral("tavrin_legacy_main");
 
 QString fixed(const char *text) { return QString::fromLatin1(text); }
-
-QSet<QString> &precompilesUnderway()
-{
-    static QSet<QString> underway;
-    return underway;
-}
 
 // The folders of the system's library headers. gdb's `skip -gfi` globs do
 // not cross '/', so every folder gets a rule of its own.
@@ -281,13 +276,11 @@ public:
     bool retried = false;
     bool compileWithPrecompiled = false;
     std::unique_ptr<QProcess> compiler;
-    std::unique_ptr<QProcess> probe; // asks the compiler its version, once per compiler
+    std::unique_ptr<run::VersionProbe> probe; // asks the compiler its version, once per compiler
     run::Compiler compilerChoice;
     QString sourceText;
 
-    std::unique_ptr<QProcess> precompiler;
-    std::unique_ptr<run::BuildRecipe> precompileRecipe;
-    QString precompileOutput;
+    std::unique_ptr<run::BackgroundPrecompile> precompile; // for the next sessions
 
     std::unique_ptr<run::Terminal> terminal;
     QStringDecoder decoder{QStringDecoder::Utf8};
@@ -354,38 +347,20 @@ public:
         file.close();
         compilerChoice = c;
         sourceText = source;
+        launchDebugger();
+        if (state == State::Idle)
+            return;
         // The recipe needs the compiler's version for its precompiled
         // headers; it is asked once, without holding up the windows.
         if (c.family != run::Compiler::Family::Msvc && !run::knownCompilerIdentity(c)) {
-            probe = std::make_unique<QProcess>();
-            probe->setProcessChannelMode(QProcess::MergedChannels);
-            probe->setWorkingDirectory(scratch->path());
-            probe->setProcessEnvironment(environment(scratch->path()));
-            run::prepareChild(*probe, {});
-            QObject::connect(probe.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
-                probeFinished(status == QProcess::NormalExit && code == 0);
+            probe = std::make_unique<run::VersionProbe>(c, scratch->path(), [this] {
+                probe.release()->deleteLater();
+                compile(QStringLiteral("Compiling %1 with %2 (%3)")
+                            .arg(name, compilerChoice.displayName, compilerChoice.program));
             });
-            QObject::connect(probe.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    probeFinished(false);
-            });
-            probe->start(c.program, run::identityProbeArguments(c));
-            if (probe && probe->state() != QProcess::NotRunning)
-                run::adopt(*probe);
             return;
         }
         compile(header);
-    }
-
-    void probeFinished(bool ok)
-    {
-        if (!probe)
-            return;
-        run::rememberCompilerIdentity(compilerChoice,
-                                      ok ? run::identityFromProbe(compilerChoice, probe->readAll()) : QByteArray());
-        retire(probe);
-        compile(QStringLiteral("Compiling %1 with %2 (%3)")
-                    .arg(name, compilerChoice.displayName, compilerChoice.program));
     }
 
     void compile(const QString &header)
@@ -398,13 +373,6 @@ public:
             h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         emitLine(run::LineKind::Header, h + u'.');
         startCompiler();
-    }
-
-    QProcessEnvironment environment(const QString &folder) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), folder);
-        return env;
     }
 
     void retire(std::unique_ptr<QProcess> &p)
@@ -423,7 +391,7 @@ public:
         compiler = std::make_unique<QProcess>();
         compiler->setProcessChannelMode(QProcess::MergedChannels);
         compiler->setWorkingDirectory(scratch->path());
-        compiler->setProcessEnvironment(environment(scratch->path()));
+        compiler->setProcessEnvironment(run::environmentFor(scratch->path()));
         run::prepareChild(*compiler, run::ChildOptions{});
         compileWithPrecompiled = recipe->hasPrecompiledHeader();
         QObject::connect(compiler.get(), &QProcess::finished, q,
@@ -460,6 +428,8 @@ public:
         for (const QString &message : std::as_const(lines)) {
             int listingLine = 0;
             const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
+            if (shown.isNull())
+                continue; // a line about Tavrin's own build, not the listing
             emitLine(run::LineKind::Message, shown, listingLine);
             if (generation != now)
                 return;
@@ -476,56 +446,16 @@ public:
     // background at low priority.
     void startPrecompile()
     {
-        if (precompiler || !recipe->canPrecompile() || recipe->hasPrecompiledHeader())
-            return;
-        const QString target = recipe->precompiledHeaderPath();
-        if (precompilesUnderway().contains(target))
-            return;
-        precompilesUnderway().insert(target);
-        precompileRecipe = std::make_unique<run::BuildRecipe>(*recipe);
-        precompileOutput =
-            target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
-        precompiler = std::make_unique<QProcess>();
-        precompiler->setProcessChannelMode(QProcess::MergedChannels);
-        const QString folder = QFileInfo(target).absolutePath();
-        precompiler->setWorkingDirectory(folder);
-        precompiler->setProcessEnvironment(environment(folder));
-        run::ChildOptions options;
-        options.lowPriority = true;
-        run::prepareChild(*precompiler, options);
-        QObject::connect(precompiler.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
-            const bool ok = status == QProcess::NormalExit && code == 0;
-            retire(precompiler);
-            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-            if (!ok || !precompileRecipe->adoptPrecompiledHeader(precompileOutput))
-                QFile::remove(precompileOutput);
-            precompileRecipe.reset();
-        });
-        QObject::connect(precompiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                endPrecompile();
-        });
-        precompiler->start(recipe->compiler().program, recipe->precompileArguments(precompileOutput));
-        if (precompiler && precompiler->state() != QProcess::NotRunning)
-            run::adopt(*precompiler);
-    }
-
-    void endPrecompile()
-    {
-        if (!precompiler)
-            return;
-        retire(precompiler);
-        QFile::remove(precompileOutput);
-        if (precompileRecipe)
-            precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-        precompileRecipe.reset();
+        if (!precompile || !precompile->isRunning())
+            precompile = std::make_unique<run::BackgroundPrecompile>(*recipe);
     }
 
     // ------------------------------------------------------------- debugger
 
-    void startDebugger()
+    // gdb starts while the listing compiles, since its own start takes
+    // about as long as a compile; it gets the program once that is built.
+    void launchDebugger()
     {
-        setState(State::Starting);
         terminal = std::make_unique<run::Terminal>();
         if (!terminal->open()) {
             emitLine(run::LineKind::Message, fixed(stepper::kNoTerminal).arg(terminal->errorString()));
@@ -536,7 +466,7 @@ public:
 
         gdb = std::make_unique<QProcess>();
         gdb->setWorkingDirectory(scratch->path());
-        gdb->setProcessEnvironment(environment(scratch->path()));
+        gdb->setProcessEnvironment(run::environmentFor(scratch->path()));
         run::ChildOptions options;
         options.learnersProgram = true;
         run::prepareChild(*gdb, options);
@@ -566,7 +496,6 @@ public:
                  pythonSetup(),
              })
             args << QStringLiteral("-iex") << setting;
-        args << executable;
         gdb->start(debugger, args);
         if (!gdb || gdb->state() == QProcess::NotRunning)
             return;
@@ -575,10 +504,21 @@ public:
         send("-gdb-set mi-async on");
         send("-enable-pretty-printing");
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
-        QStringList skipped = libraryHeaderFolders();
-        skipped << recipe->supportFolders();
-        for (const QString &folder : std::as_const(skipped))
+        for (const QString &folder : libraryHeaderFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
+    }
+
+    void startDebugger()
+    {
+        setState(State::Starting);
+        if (!gdb)
+            return;
+        for (const QString &folder : recipe->supportFolders())
+            console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
+        send("-file-exec-and-symbols " + mi::quote(executable), [this](const Record &r) {
+            if (r.recordClass == u"error")
+                fail(r.field(u"msg"));
+        });
         const QString entry = recipe->traits().voidMain ? kEntry : QStringLiteral("main");
         send("-break-insert -t --qualified " + entry.toUtf8(), [this](const Record &r) {
             if (r.recordClass == u"error")
@@ -1130,27 +1070,18 @@ public:
     {
         waitPoll.stop();
         pending.clear();
-        for (auto *p : {&probe, &compiler}) {
-            if (*p) {
-                (*p)->disconnect();
-                run::endTree(**p);
-                p->reset();
-            }
+        probe.reset();
+        if (compiler) {
+            compiler->disconnect();
+            run::endTree(*compiler);
+            compiler.reset();
         }
         if (gdb) {
             gdb->disconnect();
             run::endTree(*gdb);
             gdb.reset();
         }
-        if (precompiler) {
-            precompiler->disconnect();
-            run::endTree(*precompiler);
-            precompiler.reset();
-            QFile::remove(precompileOutput);
-            if (precompileRecipe)
-                precompilesUnderway().remove(precompileRecipe->precompiledHeaderPath());
-            precompileRecipe.reset();
-        }
+        precompile.reset();
         terminal.reset();
         scratch.reset();
     }
@@ -1161,7 +1092,7 @@ public:
         waitPoll.stop();
         pending.clear();
         readTerminal(true);
-        retire(probe);
+        probe.reset();
         retire(compiler);
         retire(gdb);
         terminal.reset();
