@@ -305,7 +305,7 @@ void ConsoleWindow::drawOutput(const QString &text)
         bar->setValue(bar->maximum());
 }
 
-void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLine)
+QTextCharFormat lineFormat(LineKind kind)
 {
     QTextCharFormat format;
     if (kind == LineKind::Header || kind == LineKind::Status)
@@ -317,6 +317,12 @@ void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLi
         format.setFont(fonts::sans(console::explanationPointSize()), QTextCharFormat::FontPropertiesAll);
         format.setForeground(console::explanationColour());
     }
+    return format;
+}
+
+void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLine)
+{
+    const QTextCharFormat format = lineFormat(kind);
 
     QScrollBar *bar = m_transcript->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,6 +98,11 @@ private:
     // Transcript block number -> line of the listing a message names.
     QHash<int, int> m_listingLines;
 };
+
+// How a transcript line of `kind` is set: headers and status in italics,
+// the learner's lines in bold, explanations in a face and colour of their
+// own. Program output and compiler messages are plain.
+QTextCharFormat lineFormat(run::LineKind kind);
 
 // Where a window with an outer size of `outer` opens beside a frame whose
 // outer rectangle is `frame`, on a screen whose free area is `available`:

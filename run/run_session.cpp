@@ -3,6 +3,7 @@
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
+#include "compilation.h"
 #include "compiler.h"
 #include "content/console.h"
 #include "explainer.h"
@@ -16,8 +17,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -128,7 +127,7 @@ public:
         // Everything ends quietly: nobody listens any more.
         drain.stop();
         probe.reset();
-        retire(compiler, false);
+        compilation.reset();
         retire(program, false);
         precompile.reset();
         terminal.reset();
@@ -149,15 +148,12 @@ public:
     Compiler compilerChoice;
     std::unique_ptr<ScratchFolder> scratch;
     std::unique_ptr<BuildRecipe> recipe;
-    std::unique_ptr<Explainer> explainer; // plain words for the compiler's messages
     QString sourceFile;
     QString executable;
-    bool retried = false; // compiled again without an unreadable precompiled header
 
     std::unique_ptr<VersionProbe> probe; // the compiler's version, asked once
 
-    std::unique_ptr<QProcess> compiler;
-    bool compileWithPrecompiled = false;
+    std::unique_ptr<Compilation> compilation;
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
@@ -190,7 +186,6 @@ public:
         name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
         source = text;
         compilerChoice = c;
-        retried = false;
         outputChars = 0;
         outputLines = 0;
         outputTail.clear();
@@ -237,7 +232,6 @@ public:
     void compile()
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
-        explainer = std::make_unique<Explainer>(compilerChoice.family, source);
         executable = scratch->filePath(recipe->executableName());
         QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compilerChoice.displayName, compilerChoice.program);
         if (recipe->traits().usesCompatLayer())
@@ -252,88 +246,29 @@ public:
 
     void startCompiler()
     {
-        compiler = std::make_unique<QProcess>();
-        compiler->setProcessChannelMode(QProcess::MergedChannels);
-        compiler->setWorkingDirectory(scratch->path());
-        compiler->setProcessEnvironment(environmentFor(scratch->path()));
-        prepareChild(*compiler, {});
-        compileWithPrecompiled = recipe->hasPrecompiledHeader();
-        QObject::connect(compiler.get(), &QProcess::finished, q,
-                         [this](int code, QProcess::ExitStatus status) { compilerFinished(code, status); });
-        QObject::connect(compiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                compilerFailedToStart();
+        compilation = std::make_unique<Compilation>(*recipe, source, sourceFile, executable, name, scratch->path());
+        QObject::connect(compilation.get(), &Compilation::line, q,
+                         [this](LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
+        QObject::connect(compilation.get(), &Compilation::finished, q, [this](bool ok) {
+            endCompiler();
+            if (!ok) {
+                end(QStringLiteral("Compilation failed."));
+                return;
+            }
+            startPrecompile();
+            startProgram();
         });
-        compiler->start(recipe->compiler().program, recipe->compileArguments(sourceFile, executable));
-        // (A start that failed at once may have ended the run already.)
-        if (compiler)
-            adopt(*compiler);
+        compilation->start();
     }
 
     void endCompiler()
     {
-        retire(compiler);
-    }
-
-    void compilerFailedToStart()
-    {
-        const QString error = compiler->errorString();
-        endCompiler();
-        emitLine(LineKind::Message, QStringLiteral("Tavrin could not start %1: %2").arg(recipe->compiler().program, error));
-        end(QStringLiteral("Compilation failed."));
-    }
-
-    void compilerFinished(int code, QProcess::ExitStatus status)
-    {
-        QString messages = QString::fromLocal8Bit(compiler->readAll());
-        const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
-        endCompiler();
-        // A precompiled header the compiler passed over is made afresh
-        // (startPrecompile() below); the learner is not told about it.
-        if (compileWithPrecompiled)
-            recipe->dropIgnoredPrecompiledHeader(messages);
-
-        // A precompiled header the compiler could not read costs a second
-        // compile without it, never a failure.
-        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
-            retried = true;
-            recipe->discardPrecompiledHeader();
-            startCompiler();
+        if (!compilation)
             return;
-        }
-
-        const quint64 run = generation;
-        QStringList lines = messages.split(u'\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (const QString &message : std::as_const(lines)) {
-            int listingLine = 0;
-            const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
-            if (shown.isNull())
-                continue; // a line about Tavrin's own build, not the listing
-            if (!explain(explainer->beforeMessage(shown, listingLine), run))
-                return;
-            emitLine(LineKind::Message, shown, listingLine);
-            if (generation != run)
-                return; // stopped or started afresh by a listener
-        }
-        if (!explain(explainer->afterMessages(), run))
-            return;
-        if (!ok) {
-            end(QStringLiteral("Compilation failed."));
-            return;
-        }
-        startPrecompile();
-        startProgram();
-    }
-
-    // Shows an explanation of the compiler's messages, if any; false when a
-    // listener stopped the run or started another meanwhile.
-    bool explain(const std::optional<Explanation> &explanation, quint64 run)
-    {
-        if (explanation)
-            emitLine(LineKind::Explanation, explanation->text, explanation->listingLine);
-        return generation == run;
+        // It may be inside one of its own signals.
+        compilation->disconnect(q);
+        compilation->abort();
+        compilation.release()->deleteLater();
     }
 
     // -------------------------------------------------- precompiled header

@@ -5,6 +5,7 @@
 #include "content/stepper.h"
 #include "run/background_build.h"
 #include "run/build_recipe.h"
+#include "run/compilation.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
 #include "run/scratch_folder.h"
@@ -273,9 +274,7 @@ public:
     std::unique_ptr<run::BuildRecipe> recipe;
     QString sourceFile;
     QString executable;
-    bool retried = false;
-    bool compileWithPrecompiled = false;
-    std::unique_ptr<QProcess> compiler;
+    std::unique_ptr<run::Compilation> compilation;
     std::unique_ptr<run::VersionProbe> probe; // asks the compiler its version, once per compiler
     run::Compiler compilerChoice;
     QString sourceText;
@@ -386,60 +385,33 @@ public:
 
     // ------------------------------------------------------------- compiler
 
+    // The compile is Run's: the same messages and explanations.
     void startCompiler()
     {
-        compiler = std::make_unique<QProcess>();
-        compiler->setProcessChannelMode(QProcess::MergedChannels);
-        compiler->setWorkingDirectory(scratch->path());
-        compiler->setProcessEnvironment(run::environmentFor(scratch->path()));
-        run::prepareChild(*compiler, run::ChildOptions{});
-        compileWithPrecompiled = recipe->hasPrecompiledHeader();
-        QObject::connect(compiler.get(), &QProcess::finished, q,
-                         [this](int code, QProcess::ExitStatus status) { compilerFinished(code, status); });
-        QObject::connect(compiler.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart)
+        compilation = std::make_unique<run::Compilation>(*recipe, sourceText, sourceFile, executable, name,
+                                                         scratch->path());
+        QObject::connect(compilation.get(), &run::Compilation::line, q,
+                         [this](run::LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
+        QObject::connect(compilation.get(), &run::Compilation::finished, q, [this](bool ok) {
+            endCompiler();
+            if (!ok) {
+                end(QStringLiteral("Compilation failed."));
                 return;
-            const QString why = compiler->errorString();
-            retire(compiler);
-            emitLine(run::LineKind::Message,
-                     QStringLiteral("Tavrin could not start %1: %2").arg(recipe->compiler().program, why));
-            end(QStringLiteral("Compilation failed."));
+            }
+            startPrecompile();
+            startDebugger();
         });
-        compiler->start(recipe->compiler().program, recipe->compileArguments(sourceFile, executable));
-        if (compiler && compiler->state() != QProcess::NotRunning)
-            run::adopt(*compiler);
+        compilation->start();
     }
 
-    void compilerFinished(int code, QProcess::ExitStatus status)
+    void endCompiler()
     {
-        const QString messages = QString::fromLocal8Bit(compiler->readAll());
-        const bool ok = status == QProcess::NormalExit && code == 0 && QFileInfo::exists(executable);
-        retire(compiler);
-        if (!ok && compileWithPrecompiled && !retried && recipe->mentionsPrecompiledHeader(messages)) {
-            retried = true;
-            recipe->discardPrecompiledHeader();
-            startCompiler();
+        if (!compilation)
             return;
-        }
-        const quint64 now = generation;
-        QStringList lines = messages.split(u'\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (const QString &message : std::as_const(lines)) {
-            int listingLine = 0;
-            const QString shown = recipe->presentMessage(message, sourceFile, name, &listingLine);
-            if (shown.isNull())
-                continue; // a line about Tavrin's own build, not the listing
-            emitLine(run::LineKind::Message, shown, listingLine);
-            if (generation != now)
-                return;
-        }
-        if (!ok) {
-            end(QStringLiteral("Compilation failed."));
-            return;
-        }
-        startPrecompile();
-        startDebugger();
+        // It may be inside one of its own signals.
+        compilation->disconnect(q);
+        compilation->abort();
+        compilation.release()->deleteLater();
     }
 
     // A precompiled header for the next session's build, in the
@@ -1071,11 +1043,7 @@ public:
         waitPoll.stop();
         pending.clear();
         probe.reset();
-        if (compiler) {
-            compiler->disconnect();
-            run::endTree(*compiler);
-            compiler.reset();
-        }
+        compilation.reset();
         if (gdb) {
             gdb->disconnect();
             run::endTree(*gdb);
@@ -1093,7 +1061,7 @@ public:
         pending.clear();
         readTerminal(true);
         probe.reset();
-        retire(compiler);
+        endCompiler();
         retire(gdb);
         terminal.reset();
         scratch.reset();

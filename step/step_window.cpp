@@ -255,11 +255,7 @@ void StepWindow::appendOutput(const QString &text)
 
 void StepWindow::appendLine(const QString &text, run::LineKind kind)
 {
-    QTextCharFormat format;
-    if (kind == run::LineKind::Header || kind == run::LineKind::Status)
-        format.setFontItalic(true);
-    else if (kind == run::LineKind::Echo)
-        format.setFontWeight(QFont::Bold);
+    const QTextCharFormat format = run::lineFormat(kind);
     QTextCursor c(m_transcript->document());
     c.movePosition(QTextCursor::End);
     if (m_lineEnded || (m_openLength > 0 && kind != run::LineKind::Echo))

@@ -297,7 +297,8 @@ private slots:
         QMenu *menu = contextMenu(box);
         QVERIFY(menu);
         const QStringList items = entries(menu);
-        QCOMPARE(items.mid(0, 2), (QStringList{kRun, "-"}));
+        // Run heads the menu; Step Through follows it.
+        QCOMPARE(items.mid(0, 3), (QStringList{kRun, "&Step Through", "-"}));
         QAction *run = menu->actions().first();
         QVERIFY(run->isEnabled());
         QCOMPARE(run->shortcut(), QKeySequence(Qt::Key_F5));
@@ -591,7 +592,8 @@ private slots:
 
         QMenu *menu = contextMenu(box);
         QVERIFY(menu);
-        QCOMPARE(entries(menu).mid(0, 2), (QStringList{kNoCompiler, "-"}));
+        QCOMPARE(entries(menu).mid(0, 1), (QStringList{kNoCompiler}));
+        QCOMPARE(entries(menu).at(2), QStringLiteral("-"));
         QVERIFY(!menu->actions().first()->isEnabled());
         menu->close();
 

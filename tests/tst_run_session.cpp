@@ -522,7 +522,9 @@ private slots:
             runToEnd(session, source, QStringLiteral("While 5"), {}, c);
             QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
             const QStringList messages = t.texts(LineKind::Message);
-            QVERIFY2(messages.contains(message), qPrintable(name + u'\n' + t.all()));
+            // The linker may add the function the reference is in.
+            QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.startsWith(message); }),
+                     qPrintable(name + u'\n' + t.all()));
             static const QRegularExpression object(QStringLiteral("\\.o\\b|Scrt1|_start|/tmp/"));
             QVERIFY2(!messages.join(u'\n').contains(object), qPrintable(name + u'\n' + t.all()));
         }

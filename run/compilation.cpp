@@ -1,0 +1,110 @@
+#include "compilation.h"
+
+#include "background_build.h"
+#include "build_recipe.h"
+#include "child_process.h"
+#include "explainer.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+
+namespace run {
+
+Compilation::Compilation(BuildRecipe &recipe, const QString &source, const QString &sourceFile,
+                         const QString &executable, const QString &name, const QString &workFolder)
+    : m_recipe(recipe)
+    , m_explainer(std::make_unique<Explainer>(recipe.compiler().family, source))
+    , m_sourceFile(sourceFile)
+    , m_executable(executable)
+    , m_name(name)
+    , m_workFolder(workFolder)
+{
+}
+
+Compilation::~Compilation() { abort(); }
+
+void Compilation::abort()
+{
+    if (!m_compiler)
+        return;
+    m_compiler->disconnect();
+    endTree(*m_compiler);
+    // It may be inside one of its own signals.
+    m_compiler.release()->deleteLater();
+}
+
+void Compilation::start()
+{
+    m_compiler = std::make_unique<QProcess>();
+    m_compiler->setProcessChannelMode(QProcess::MergedChannels);
+    m_compiler->setWorkingDirectory(m_workFolder);
+    m_compiler->setProcessEnvironment(environmentFor(m_workFolder));
+    prepareChild(*m_compiler, {});
+    m_withPrecompiled = m_recipe.hasPrecompiledHeader();
+    connect(m_compiler.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        compilerFinished(code, status == QProcess::NormalExit);
+    });
+    connect(m_compiler.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failedToStart();
+    });
+    m_compiler->start(m_recipe.compiler().program, m_recipe.compileArguments(m_sourceFile, m_executable));
+    if (m_compiler && m_compiler->state() != QProcess::NotRunning)
+        adopt(*m_compiler);
+}
+
+void Compilation::failedToStart()
+{
+    const QString error = m_compiler->errorString();
+    abort();
+    const QPointer<Compilation> alive(this);
+    emit line(LineKind::Message, QStringLiteral("Tavrin could not start %1: %2").arg(m_recipe.compiler().program, error), 0);
+    if (alive)
+        emit finished(false);
+}
+
+void Compilation::compilerFinished(int code, bool normalExit)
+{
+    QString messages = QString::fromLocal8Bit(m_compiler->readAll());
+    const bool ok = normalExit && code == 0 && QFileInfo::exists(m_executable);
+    abort();
+    // A precompiled header the compiler passed over is made afresh by the
+    // next background precompile; the learner is not told about it.
+    if (m_withPrecompiled)
+        m_recipe.dropIgnoredPrecompiledHeader(messages);
+    // One the compiler could not read costs a second compile without it,
+    // never a failure.
+    if (!ok && m_withPrecompiled && !m_retried && m_recipe.mentionsPrecompiledHeader(messages)) {
+        m_retried = true;
+        m_recipe.discardPrecompiledHeader();
+        start();
+        return;
+    }
+
+    const QPointer<Compilation> alive(this);
+    const auto explain = [&](const std::optional<Explanation> &e) {
+        if (e)
+            emit line(LineKind::Explanation, e->text, e->listingLine);
+        return !alive.isNull();
+    };
+    QStringList lines = messages.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString &message : std::as_const(lines)) {
+        int listingLine = 0;
+        const QString shown = m_recipe.presentMessage(message, m_sourceFile, m_name, &listingLine);
+        if (shown.isNull())
+            continue; // a line about Tavrin's own build, not the listing
+        if (!explain(m_explainer->beforeMessage(shown, listingLine)))
+            return;
+        emit line(LineKind::Message, shown, listingLine);
+        if (!alive)
+            return; // stopped, or started afresh, by a listener
+    }
+    if (!explain(m_explainer->afterMessages()))
+        return;
+    emit finished(ok);
+}
+
+} // namespace run

@@ -1,0 +1,56 @@
+#pragma once
+// One compile of a listing, as Run and Step Through both do it: the
+// compiler started with the recipe's arguments in the run's scratch
+// folder, a second try without a precompiled header the compiler could
+// not read, and the compiler's messages as the learner is shown them
+// (naming the listing and the box's line), each followed by its
+// plain-words explanation where a rule knows the mistake. Free of widgets.
+#include "run_session.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+namespace run {
+
+class BuildRecipe;
+class Explainer;
+
+class Compilation : public QObject
+{
+    Q_OBJECT
+public:
+    // `recipe` must outlive the compilation. `name` names the listing in
+    // every message; `source` is its text, for the explanations.
+    Compilation(BuildRecipe &recipe, const QString &source, const QString &sourceFile, const QString &executable,
+                const QString &name, const QString &workFolder);
+    // Ends the compiler, with everything it started, without reporting.
+    ~Compilation() override;
+
+    void start();
+    // Ends the compiler now; nothing more is reported.
+    void abort();
+
+signals:
+    // A Message or an Explanation line.
+    void line(run::LineKind kind, const QString &text, int listingLine);
+    // The compile is over and all its messages have been reported; `ok`
+    // when the program was built.
+    void finished(bool ok);
+
+private:
+    void compilerFinished(int code, bool normalExit);
+    void failedToStart();
+
+    BuildRecipe &m_recipe;
+    std::unique_ptr<Explainer> m_explainer;
+    QString m_sourceFile, m_executable, m_name, m_workFolder;
+    std::unique_ptr<QProcess> m_compiler;
+    bool m_withPrecompiled = false;
+    bool m_retried = false;
+};
+
+} // namespace run
