@@ -306,6 +306,12 @@ private slots:
         QCOMPARE(v.value(QStringLiteral("choice")), QStringLiteral("2"));
         v.stack->setCurrentRow(0);
         QCOMPARE(litLine(box), 14);
+        // TAVRIN_STEP_SHOT=<folder> keeps pictures of the step window and of
+        // the frame with its lit line, to look at.
+        if (const QByteArray shots = qgetenv("TAVRIN_STEP_SHOT"); !shots.isEmpty()) {
+            QVERIFY(v.window->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-window.png")));
+            QVERIFY(box->window()->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-frame.png")));
+        }
         keyInWindow(v, Qt::Key_F11, Qt::ShiftModifier);
         // Back in main: the call was the last thing its if ... else chain
         // did, so main goes on at its closing line.
