@@ -18,78 +18,83 @@
 
 namespace run {
 
+ToolEntry::ToolEntry(ui::TextBox &box, QKeyCombination key, Texts texts, std::function<bool()> toolFound)
+    : QObject(&box)
+    , m_box(box)
+    , m_action(new QAction(QString::fromLatin1(texts.entry), this))
+    , m_key(key)
+    , m_texts(texts)
+    , m_toolFound(std::move(toolFound))
+{
+    m_action->setShortcut(QKeySequence(key));
+    box.addMenuAction(m_action, ui::TextBox::MenuPlace::Top);
+    connect(m_action, &QAction::triggered, this, [this] { trigger(); });
+    // A mouse's context menu arrives at the viewport, the keyboard's at
+    // the box.
+    box.installEventFilter(this);
+    box.viewport()->installEventFilter(this);
+}
+
+bool ToolEntry::eventFilter(QObject *, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ContextMenu:
+        refresh();
+        break;
+    case QEvent::ShortcutOverride:
+        // Without the tool the entry is greyed, and a greyed action's key
+        // does nothing; the box takes the key itself to say why.
+        if (isKey(e) && !refresh()) {
+            e->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (isKey(e) && !m_action->isEnabled()) {
+            sayMissing();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool ToolEntry::isKey(QEvent *e) const { return static_cast<QKeyEvent *>(e)->keyCombination() == m_key; }
+
+bool ToolEntry::refresh()
+{
+    const bool found = m_toolFound();
+    m_action->setEnabled(found);
+    m_action->setText(QString::fromLatin1(found ? m_texts.entry : m_texts.missingEntry));
+    return found;
+}
+
+void ToolEntry::sayMissing() { messages::show(QString::fromLatin1(m_texts.missingMessage)); }
+
 namespace {
 
 // "Run" on a listing box: its menu entry and F5 compile the box's current
-// text and run it in the box's console. Whether a compiler exists is first
-// asked when the learner reaches for the entry (the menu opens, F5 is
-// pressed), never while Tavrin starts.
-class RunAction : public QObject
+// text and run it in the box's console.
+class RunAction : public ToolEntry
 {
 public:
     RunAction(ui::TextBox &box, const QString &name)
-        : QObject(&box)
-        , m_box(box)
+        : ToolEntry(box, QKeyCombination(Qt::Key_F5),
+                    {console::kRunEntry, console::kRunEntryNoCompiler, console::kNoCompilerMessage},
+                    [] { return findCompiler().has_value(); })
         , m_name(name)
-        , m_action(new QAction(QString::fromLatin1(console::kRunEntry), this))
     {
-        m_action->setShortcut(QKeySequence(Qt::Key_F5));
-        box.addMenuAction(m_action, ui::TextBox::MenuPlace::Top);
-        connect(m_action, &QAction::triggered, this, &RunAction::run);
-        // A mouse's context menu arrives at the viewport, the keyboard's at
-        // the box.
-        box.installEventFilter(this);
-        box.viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::ContextMenu:
-            refresh();
-            break;
-        case QEvent::ShortcutOverride:
-            // With no compiler the entry is greyed, and a greyed action's
-            // key does nothing; the box takes F5 itself to say why.
-            if (isF5(e) && !refresh()) {
-                e->accept();
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            if (isF5(e) && !m_action->isEnabled()) {
-                messages::show(QString::fromLatin1(console::kNoCompilerMessage));
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
     }
 
 private:
-    static bool isF5(QEvent *e)
-    {
-        return static_cast<QKeyEvent *>(e)->keyCombination() == QKeyCombination(Qt::Key_F5);
-    }
-
-    // Shows the entry as it stands now; false when there is no compiler.
-    bool refresh()
-    {
-        const bool found = findCompiler().has_value();
-        m_action->setEnabled(found);
-        m_action->setText(QString::fromLatin1(found ? console::kRunEntry : console::kRunEntryNoCompiler));
-        return found;
-    }
-
-    void run()
+    void trigger() override
     {
         const std::optional<Compiler> compiler = findCompiler();
         if (!compiler) {
             refresh();
-            messages::show(QString::fromLatin1(console::kNoCompilerMessage));
+            sayMissing();
             return;
         }
         // One console per box: a second run reuses it.
@@ -98,9 +103,7 @@ private:
         m_console->run(*compiler);
     }
 
-    ui::TextBox &m_box;
     QString m_name;
-    QAction *m_action;
     QPointer<ConsoleWindow> m_console;
 };
 

@@ -6,6 +6,7 @@
 #include "content/console.h"
 #include "content/stepper.h"
 #include "run/compiler.h"
+#include "run/listing_actions.h"
 #include "shell/controls.h"
 #include "shell/messages.h"
 
@@ -18,70 +19,25 @@ namespace step {
 
 namespace {
 
-class StepAction : public QObject
+class StepAction : public run::ToolEntry
 {
 public:
     StepAction(ui::TextBox &box, const QString &name)
-        : QObject(&box)
-        , m_box(box)
+        : ToolEntry(box, QKeyCombination(Qt::Key_F10),
+                    {stepper::kStepEntry, stepper::kStepEntryNoDebugger, stepper::kNoDebuggerMessage},
+                    [] { return !findDebugger().isEmpty(); })
         , m_name(name)
-        , m_action(new QAction(QString::fromLatin1(stepper::kStepEntry), this))
     {
         m_action->setObjectName(QStringLiteral("step-through"));
-        m_action->setShortcut(QKeySequence(Qt::Key_F10));
-        box.addMenuAction(m_action, ui::TextBox::MenuPlace::Top);
-        connect(m_action, &QAction::triggered, this, &StepAction::step);
-        box.installEventFilter(this);
-        box.viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::ContextMenu:
-            refresh();
-            break;
-        case QEvent::ShortcutOverride:
-            // With no debugger the entry is greyed and its key would do
-            // nothing; the box takes F10 itself to say why.
-            if (isF10(e) && !refresh()) {
-                e->accept();
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            if (isF10(e) && !m_action->isEnabled()) {
-                messages::show(QString::fromLatin1(stepper::kNoDebuggerMessage));
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
     }
 
 private:
-    static bool isF10(QEvent *e)
-    {
-        return static_cast<QKeyEvent *>(e)->keyCombination() == QKeyCombination(Qt::Key_F10);
-    }
-
-    bool refresh()
-    {
-        const bool found = !findDebugger().isEmpty();
-        m_action->setEnabled(found);
-        m_action->setText(QString::fromLatin1(found ? stepper::kStepEntry : stepper::kStepEntryNoDebugger));
-        return found;
-    }
-
-    void step()
+    void trigger() override
     {
         const QString debugger = findDebugger();
         if (debugger.isEmpty()) {
             refresh();
-            messages::show(QString::fromLatin1(stepper::kNoDebuggerMessage));
+            sayMissing();
             return;
         }
         const std::optional<run::Compiler> compiler = run::findCompiler();
@@ -94,9 +50,7 @@ private:
         m_window->start(*compiler, debugger);
     }
 
-    ui::TextBox &m_box;
     QString m_name;
-    QAction *m_action;
     QPointer<StepWindow> m_window;
 };
 
