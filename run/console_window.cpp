@@ -75,11 +75,163 @@ protected:
     }
 };
 
+// ------------------------------------------------------------ transcript
+
+TranscriptWriter::TranscriptWriter(QPlainTextEdit &view)
+    : QObject(&view)
+    , m_view(view)
+{
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &TranscriptWriter::flush);
+}
+
+void TranscriptWriter::clear()
+{
+    discardPending();
+    m_view.clear();
+    m_listingLines.clear();
+    m_openLength = 0;
+    m_lineEnded = false;
+}
+
+void TranscriptWriter::discardPending()
+{
+    m_flushTimer.stop();
+    m_pending.clear();
+    m_pendingOffset = 0;
+}
+
+bool TranscriptWriter::isDrained() const { return m_pending.isEmpty(); }
+
+int TranscriptWriter::listingLineOf(int block) const { return m_listingLines.value(block, 0); }
+
+int TranscriptWriter::firstListingBlock() const
+{
+    int first = -1;
+    for (auto it = m_listingLines.cbegin(); it != m_listingLines.cend(); ++it)
+        if (first < 0 || it.key() < first)
+            first = it.key();
+    return first;
+}
+
+void TranscriptWriter::add(LineKind kind, const QString &text, int listingLine)
+{
+    // A line with nothing waiting before it is drawn at once (a status
+    // line says at once that Stop has stopped).
+    if (kind != LineKind::Output && m_pending.isEmpty()) {
+        appendLine(text, kind, listingLine);
+        return;
+    }
+    if (kind == LineKind::Output && !m_pending.isEmpty() && m_pending.last().kind == LineKind::Output
+        && (m_pending.size() > 1 || m_pendingOffset == 0))
+        m_pending.last().text += text;
+    else
+        m_pending.append({kind, text, listingLine});
+    // Output is batched for a moment; anything else is drawn at once.
+    if (kind != LineKind::Output)
+        m_flushTimer.start(0);
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start(kFlushMs);
+}
+
+void TranscriptWriter::flush()
+{
+    m_flushTimer.stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_pending.isEmpty()) {
+        if (clock.elapsed() >= kDrawBudgetMs) {
+            m_flushTimer.start(0); // the rest in the next turn
+            return;
+        }
+        Pending &next = m_pending.first();
+        if (next.kind != LineKind::Output) {
+            appendLine(next.text, next.kind, next.listingLine);
+            m_pending.removeFirst();
+            continue;
+        }
+        // A piece of output: up to kPieceChars characters, ending after
+        // its kPieceLines-th line end.
+        qsizetype end = std::min(next.text.size(), m_pendingOffset + kPieceChars);
+        int lines = 0;
+        for (qsizetype i = m_pendingOffset; i < end; ++i) {
+            if (next.text.at(i) == u'\n' && ++lines == kPieceLines) {
+                end = i + 1;
+                break;
+            }
+        }
+        drawOutput(next.text.mid(m_pendingOffset, end - m_pendingOffset));
+        m_pendingOffset = end;
+        if (m_pendingOffset >= next.text.size()) {
+            m_pending.removeFirst();
+            m_pendingOffset = 0;
+        }
+    }
+    emit drained();
+}
+
+void TranscriptWriter::drawOutput(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kLongLine + 2);
+    for (const QChar ch : text) {
+        if (ch == u'\r')
+            continue; // line ends of Windows programs; the widget has its own
+        if (m_lineEnded) {
+            out += u'\n';
+            m_lineEnded = false;
+        }
+        if (ch == u'\n') {
+            m_lineEnded = true;
+            m_openLength = 0;
+            continue;
+        }
+        if (m_openLength == kLongLine) {
+            out += u'\n';
+            m_openLength = 0;
+        }
+        out += ch;
+        ++m_openLength;
+    }
+    if (out.isEmpty())
+        return;
+
+    QScrollBar *bar = m_view.verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor c(m_view.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(out, QTextCharFormat());
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void TranscriptWriter::appendLine(const QString &text, LineKind kind, int listingLine)
+{
+    const QTextCharFormat format = lineFormat(kind);
+
+    QScrollBar *bar = m_view.verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor c(m_view.document());
+    c.movePosition(QTextCursor::End);
+    // What the learner types goes on after the program's prompt, as in a
+    // terminal; every other line stands on its own.
+    if (m_lineEnded || (m_openLength > 0 && kind != LineKind::Echo))
+        c.insertText(QStringLiteral("\n"), QTextCharFormat());
+    if (listingLine > 0)
+        m_listingLines.insert(c.blockNumber(), listingLine);
+    c.insertText(text, format);
+    m_lineEnded = true;
+    m_openLength = 0;
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
 ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     : QWidget(box.window(), Qt::Window)
     , m_box(&box)
     , m_name(name)
     , m_transcript(new Transcript(this))
+    , m_writer(new TranscriptWriter(*m_transcript))
     , m_input(new QLineEdit(this))
     , m_stop(new QPushButton(fromLatin1(console::kStopCaption), this))
     , m_runAgain(new QPushButton(fromLatin1(console::kRunAgainCaption), this))
@@ -119,9 +271,10 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     layout->addWidget(m_transcript, 1);
     layout->addLayout(bottom);
 
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(kFlushMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &ConsoleWindow::flushOutput);
+    connect(m_writer, &TranscriptWriter::drained, this, [this] {
+        if (m_finishPending)
+            finishRun();
+    });
     connect(m_input, &QLineEdit::returnPressed, this, &ConsoleWindow::sendInput);
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_session)
@@ -151,7 +304,7 @@ void ConsoleWindow::run(const Compiler &compiler)
     endRun();
     clearTranscript();
     m_session = std::make_unique<RunSession>();
-    connect(m_session.get(), &RunSession::line, this, &ConsoleWindow::showLine);
+    connect(m_session.get(), &RunSession::line, m_writer, &TranscriptWriter::add);
     connect(m_session.get(), &RunSession::programStarted, this, &ConsoleWindow::programStarted);
     connect(m_session.get(), &RunSession::finished, this, &ConsoleWindow::finished);
 
@@ -203,9 +356,7 @@ void ConsoleWindow::endRun()
     // What the ending session still reports belongs to no transcript.
     m_session->disconnect(this);
     m_session.reset();
-    m_flushTimer.stop();
-    m_pending.clear();
-    m_pendingOffset = 0;
+    m_writer->discardPending();
     m_finishPending = false;
     updateButtons();
 }
@@ -213,97 +364,11 @@ void ConsoleWindow::endRun()
 void ConsoleWindow::clearTranscript()
 {
     m_programRan = false;
-    m_transcript->clear();
-    m_listingLines.clear();
-    m_openLength = 0;
-    m_lineEnded = false;
+    m_writer->clear();
 }
 
-void ConsoleWindow::showLine(LineKind kind, const QString &text, int listingLine)
-{
-    if (kind == LineKind::Output && !m_pending.isEmpty() && m_pending.last().kind == LineKind::Output
-        && (m_pending.size() > 1 || m_pendingOffset == 0))
-        m_pending.last().text += text;
-    else
-        m_pending.append({kind, text, listingLine});
-    // Output is batched for a moment; anything else is drawn at once.
-    if (kind != LineKind::Output)
-        m_flushTimer.start(0);
-    else if (!m_flushTimer.isActive())
-        m_flushTimer.start(kFlushMs);
-}
 
-void ConsoleWindow::flushOutput()
-{
-    m_flushTimer.stop();
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_pending.isEmpty()) {
-        if (clock.elapsed() >= kDrawBudgetMs) {
-            m_flushTimer.start(0); // the rest in the next turn
-            return;
-        }
-        Pending &next = m_pending.first();
-        if (next.kind != LineKind::Output) {
-            appendLine(next.text, next.kind, next.listingLine);
-            m_pending.removeFirst();
-            continue;
-        }
-        // A piece of output: up to kPieceChars characters, ending after
-        // its kPieceLines-th line end.
-        qsizetype end = std::min(next.text.size(), m_pendingOffset + kPieceChars);
-        int lines = 0;
-        for (qsizetype i = m_pendingOffset; i < end; ++i) {
-            if (next.text.at(i) == u'\n' && ++lines == kPieceLines) {
-                end = i + 1;
-                break;
-            }
-        }
-        drawOutput(next.text.mid(m_pendingOffset, end - m_pendingOffset));
-        m_pendingOffset = end;
-        if (m_pendingOffset >= next.text.size()) {
-            m_pending.removeFirst();
-            m_pendingOffset = 0;
-        }
-    }
-    if (m_finishPending)
-        finishRun();
-}
 
-void ConsoleWindow::drawOutput(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / kLongLine + 2);
-    for (const QChar ch : text) {
-        if (ch == u'\r')
-            continue; // line ends of Windows programs; the widget has its own
-        if (m_lineEnded) {
-            out += u'\n';
-            m_lineEnded = false;
-        }
-        if (ch == u'\n') {
-            m_lineEnded = true;
-            m_openLength = 0;
-            continue;
-        }
-        if (m_openLength == kLongLine) {
-            out += u'\n';
-            m_openLength = 0;
-        }
-        out += ch;
-        ++m_openLength;
-    }
-    if (out.isEmpty())
-        return;
-
-    QScrollBar *bar = m_transcript->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor c(m_transcript->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(out, QTextCharFormat());
-    if (atEnd)
-        bar->setValue(bar->maximum());
-}
 
 QTextCharFormat lineFormat(LineKind kind)
 {
@@ -320,33 +385,13 @@ QTextCharFormat lineFormat(LineKind kind)
     return format;
 }
 
-void ConsoleWindow::appendLine(const QString &text, LineKind kind, int listingLine)
-{
-    const QTextCharFormat format = lineFormat(kind);
-
-    QScrollBar *bar = m_transcript->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor c(m_transcript->document());
-    c.movePosition(QTextCursor::End);
-    // What the learner types goes on after the program's prompt, as in a
-    // terminal; every other line stands on its own.
-    if (m_lineEnded || (m_openLength > 0 && kind != LineKind::Echo))
-        c.insertText(QStringLiteral("\n"), QTextCharFormat());
-    if (listingLine > 0)
-        m_listingLines.insert(c.blockNumber(), listingLine);
-    c.insertText(text, format);
-    m_lineEnded = true;
-    m_openLength = 0;
-    if (atEnd)
-        bar->setValue(bar->maximum());
-}
 
 void ConsoleWindow::activateBlock(const QTextBlock &block)
 {
-    const auto it = m_listingLines.constFind(block.blockNumber());
-    if (it == m_listingLines.cend() || !m_box)
+    const int line = m_writer->listingLineOf(block.blockNumber());
+    if (line <= 0 || !m_box)
         return;
-    const QTextBlock target = m_box->document()->findBlockByNumber(*it - 1);
+    const QTextBlock target = m_box->document()->findBlockByNumber(line - 1);
     if (!target.isValid())
         return;
     m_box->setTextCursor(QTextCursor(target));
@@ -370,7 +415,8 @@ void ConsoleWindow::finished()
 {
     // The end is acted on once everything before it has been drawn.
     m_finishPending = true;
-    flushOutput();
+    if (m_writer->isDrained())
+        finishRun();
 }
 
 void ConsoleWindow::finishRun()
@@ -385,10 +431,7 @@ void ConsoleWindow::finishRun()
     // After a failed build the transcript's cursor rests on the first
     // message that names a line, so Enter goes straight there, and the
     // view shows it: the first error is the one to read first.
-    int first = -1;
-    for (auto it = m_listingLines.cbegin(); it != m_listingLines.cend(); ++it)
-        if (first < 0 || it.key() < first)
-            first = it.key();
+    const int first = m_writer->firstListingBlock();
     if (first >= 0) {
         QScrollBar *bar = m_transcript->verticalScrollBar();
         const int view = bar->value();

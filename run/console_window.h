@@ -17,6 +17,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTextBlock;
 
@@ -28,6 +29,59 @@ namespace run {
 
 struct Compiler;
 class Transcript;
+
+// Writes what a session reports into a transcript. It waits in a queue
+// and is drawn a bounded amount at a time, so that a flood of output
+// (lines, characters, empty lines) never holds the windows up: program
+// output is batched for a moment, a turn of the event loop draws only as
+// much as fits in its time budget, and a line longer than 4096 characters
+// goes on in a new block. The console and the step window both use it.
+class TranscriptWriter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TranscriptWriter(QPlainTextEdit &view);
+
+    // Queues one entry of the session's report.
+    void add(run::LineKind kind, const QString &text, int listingLine);
+    // Empties the transcript and the queue.
+    void clear();
+    // Forgets what waits to be drawn.
+    void discardPending();
+    bool isDrained() const;
+    // The line of the listing the message in transcript block `block`
+    // names, or 0; and the first block naming one, or -1.
+    int listingLineOf(int block) const;
+    int firstListingBlock() const;
+    // Draws what waits, as much as one turn's budget allows (the rest
+    // follows in the next turns).
+    void flush();
+
+signals:
+    // Everything queued has been drawn.
+    void drained();
+
+private:
+    void drawOutput(const QString &text);
+    void appendLine(const QString &text, run::LineKind kind, int listingLine);
+
+    QPlainTextEdit &m_view;
+    struct Pending {
+        run::LineKind kind;
+        QString text;
+        int listingLine;
+    };
+    QList<Pending> m_pending;
+    qsizetype m_pendingOffset = 0; // characters of the first entry already drawn
+    QTimer m_flushTimer;
+    // Characters on the transcript's last line so far.
+    int m_openLength = 0;
+    // The last line is complete; its line break is written only when more
+    // follows, so the transcript never ends in an empty line.
+    bool m_lineEnded = false;
+    // Transcript block number -> line of the listing a message names.
+    QHash<int, int> m_listingLines;
+};
 
 class ConsoleWindow : public QWidget
 {
@@ -51,9 +105,6 @@ private:
     // Ends the run shown here, with every process it started, now.
     void endRun();
     void clearTranscript();
-    void showLine(run::LineKind kind, const QString &text, int listingLine);
-    void flushOutput();
-    void appendLine(const QString &text, run::LineKind kind, int listingLine);
     void activateBlock(const QTextBlock &block);
     void programStarted();
     void finished();
@@ -70,33 +121,13 @@ private:
     QPushButton *m_runAgain;
     bool m_placed = false;
 
-    // What the session reported waits here and is drawn a bounded amount
-    // at a time, so that a flood of output (lines, characters, empty
-    // lines) never holds the windows up: program output is batched for a
-    // moment, and a turn of the event loop draws only as much as fits in
-    // its time budget.
-    struct Pending {
-        run::LineKind kind;
-        QString text;
-        int listingLine;
-    };
-    QList<Pending> m_pending;
-    qsizetype m_pendingOffset = 0; // characters of the first entry already drawn
-    QTimer m_flushTimer;
+    TranscriptWriter *m_writer;
     // The run has finished; what follows its last line is done once the
     // last line is drawn.
     bool m_finishPending = false;
     // The current run got as far as starting the program.
     bool m_programRan = false;
-    void drawOutput(const QString &text);
     void finishRun();
-    // Characters on the transcript's last line so far.
-    int m_openLength = 0;
-    // The last line is complete; its line break is written only when more
-    // follows, so the transcript never ends in an empty line.
-    bool m_lineEnded = false;
-    // Transcript block number -> line of the listing a message names.
-    QHash<int, int> m_listingLines;
 };
 
 // How a transcript line of `kind` is set: headers and status in italics,

@@ -283,6 +283,10 @@ public:
 
     std::unique_ptr<run::Terminal> terminal;
     QStringDecoder decoder{QStringDecoder::Utf8};
+    // The program's output so far: past Run's limits the session stops,
+    // as a run does.
+    qint64 outputChars = 0;
+    qint64 outputLines = 0;
     std::unique_ptr<QProcess> gdb;
     QByteArray gdbBuffer;
     QStringList gdbLog; // gdb's own messages, for saying why it failed
@@ -324,6 +328,8 @@ public:
     {
         name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
         debugger = gdbPath;
+        outputChars = 0;
+        outputLines = 0;
         state = State::Compiling;
         QString problem;
         scratch = run::ScratchFolder::create(&problem);
@@ -610,12 +616,29 @@ public:
             const QByteArray bytes = terminal->read(kReadChunk);
             if (bytes.isEmpty())
                 break;
-            const QString text = decoder.decode(bytes);
+            QString text = decoder.decode(bytes);
+            bool flood = outputChars + text.size() > run::RunSession::kOutputLimit;
+            if (flood)
+                text.truncate(run::RunSession::kOutputLimit - outputChars);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text.at(i) == u'\n' && ++outputLines >= run::RunSession::kOutputLineLimit) {
+                    text.truncate(i + 1);
+                    flood = true;
+                    break;
+                }
+            }
+            outputChars += text.size();
             const quint64 now = generation;
             if (!text.isEmpty())
                 emitLine(run::LineKind::Output, text);
             if (generation != now || !terminal)
                 return;
+            if (flood) {
+                // (An end under way reads what is left, and stops here.)
+                if (!ending)
+                    end(QStringLiteral("Program stopped: too much output."));
+                return;
+            }
         } while (all && terminal->hasOutput());
     }
 
@@ -1054,8 +1077,13 @@ public:
         scratch.reset();
     }
 
+    bool ending = false; // end() is under way
+
     void end(const QString &status)
     {
+        if (ending)
+            return;
+        ending = true;
         ++generation;
         waitPoll.stop();
         pending.clear();
@@ -1067,6 +1095,7 @@ public:
         scratch.reset();
         run::endStrays();
         setState(State::Idle);
+        ending = false;
         const QPointer<StepSession> alive(q);
         emitLine(run::LineKind::Status, status);
         if (alive)

@@ -45,6 +45,7 @@ StepWindow::StepWindow(ui::TextBox &box, const QString &name)
     , m_box(&box)
     , m_name(name)
     , m_transcript(new QPlainTextEdit(this))
+    , m_writer(new run::TranscriptWriter(*m_transcript))
     , m_input(new QLineEdit(this))
     , m_position(new QLabel(this))
     , m_variables(new QTreeWidget(this))
@@ -150,9 +151,7 @@ void StepWindow::start(const run::Compiler &compiler, const QString &debugger)
     if (!m_box)
         return;
     endSession();
-    m_transcript->clear();
-    m_lineEnded = false;
-    m_openLength = 0;
+    m_writer->clear();
     m_expanded.clear();
     m_variables->clear();
     m_stack->clear();
@@ -219,51 +218,11 @@ void StepWindow::sessionFinished()
 
 // ------------------------------------------------------------ transcript
 
-void StepWindow::showLine(run::LineKind kind, const QString &text, int)
+void StepWindow::showLine(run::LineKind kind, const QString &text, int listingLine)
 {
-    if (kind == run::LineKind::Output)
-        appendOutput(text);
-    else
-        appendLine(text, kind);
+    m_writer->add(kind, text, listingLine);
     if (kind == run::LineKind::Status)
         m_position->setText(text);
-}
-
-void StepWindow::appendOutput(const QString &text)
-{
-    QString out;
-    for (const QChar ch : text) {
-        if (ch == u'\r')
-            continue;
-        if (m_lineEnded) {
-            out += u'\n';
-            m_lineEnded = false;
-        }
-        if (ch == u'\n') {
-            m_lineEnded = true;
-            m_openLength = 0;
-            continue;
-        }
-        out += ch;
-        ++m_openLength;
-    }
-    QTextCursor c(m_transcript->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(out, QTextCharFormat());
-    m_transcript->verticalScrollBar()->setValue(m_transcript->verticalScrollBar()->maximum());
-}
-
-void StepWindow::appendLine(const QString &text, run::LineKind kind)
-{
-    const QTextCharFormat format = run::lineFormat(kind);
-    QTextCursor c(m_transcript->document());
-    c.movePosition(QTextCursor::End);
-    if (m_lineEnded || (m_openLength > 0 && kind != run::LineKind::Echo))
-        c.insertText(QStringLiteral("\n"), QTextCharFormat());
-    c.insertText(text, format);
-    m_lineEnded = true;
-    m_openLength = 0;
-    m_transcript->verticalScrollBar()->setValue(m_transcript->verticalScrollBar()->maximum());
 }
 
 void StepWindow::sendInput()
@@ -340,6 +299,8 @@ void StepWindow::stop()
 
 void StepWindow::showPause()
 {
+    // What the program wrote before this pause is shown with it.
+    m_writer->flush();
     if (!m_session || m_session->history().isEmpty())
         return;
     StepHistory &h = m_session->history();

@@ -23,6 +23,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace run {
+class TranscriptWriter;
+}
+
 namespace ui {
 class TextBox;
 }
@@ -58,8 +62,6 @@ protected:
 private:
     void endSession();
     void showLine(run::LineKind kind, const QString &text, int listingLine);
-    void appendOutput(const QString &text);
-    void appendLine(const QString &text, run::LineKind kind);
     void sendInput();
     // Before a stepping command: back to the newest pause.
     bool ready();
@@ -75,6 +77,7 @@ private:
     QString m_name;
     std::unique_ptr<StepSession> m_session;
     QPlainTextEdit *m_transcript;
+    run::TranscriptWriter *m_writer; // draws the transcript a bounded amount at a time
     QLineEdit *m_input;
     QLabel *m_position;
     QTreeWidget *m_variables;
@@ -82,8 +85,6 @@ private:
     QPushButton *m_stepOver, *m_stepInto, *m_stepOut, *m_continue, *m_runToCursor, *m_back, *m_forward, *m_stop;
     bool m_placed = false;
     bool m_boxWasReadOnly = false;
-    bool m_lineEnded = false;
-    int m_openLength = 0;
     int m_frame = 0; // the call whose variables are shown
     QSet<QString> m_expanded; // paths of opened variables, kept across steps
     QList<QTextEdit::ExtraSelection> m_boxSelections; // the box's own, given back at the end

@@ -303,13 +303,28 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
     }
 
+    // A flood of output while the program runs on stops the session at
+    // Run's limit, as it stops a run; the transcript gets no more.
+    void floodStops()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <iostream>\nint main()\n{\n    for (;;)\n        std::cout << '\\n';\n}\n")));
+        d.session.continueRun();
+        QVERIFY(d.settle(120000));
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped: too much output."));
+        QVERIFY(qint64(d.output.count(u'\n')) <= run::RunSession::kOutputLineLimit + 1);
+    }
+
+    // Explanations of compiler messages come as in a run.
     void compileError()
     {
         Driver d;
-        QVERIFY(d.start(QStringLiteral("int main()\n{\n    int x = ;\n}\n")));
+        QVERIFY(d.start(QStringLiteral("int main()\n{\n    int x = y;\n}\n")));
         QCOMPARE(d.session.state(), StepSession::State::Idle);
         QCOMPARE(d.transcript.last(), QStringLiteral("Compilation failed."));
         QVERIFY(d.transcript.join(u'\n').contains(QLatin1String("Test:3:")));
+        QVERIFY(d.transcript.join(u'\n').contains(QLatin1String("Explanation: ")));
     }
 };
 
