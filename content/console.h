@@ -38,7 +38,5 @@ constexpr quint64 kFileSizeLimitMiB = 256;
 // "%1" is the limit, e.g. "2 GiB".
 extern const char *const kMemoryLimitLine;
 extern const char *const kFileSizeLimitLine;
-// Where no folder allows running programs.
-extern const char *const kNoExecFolderLine;
 
 } // namespace console
