@@ -62,6 +62,29 @@ QString ownFolderName()
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Calls `visit` with each entry of the folder `folder` names, "." and ".."
+// aside, until it returns false. The listing has a handle of its own, so
+// its position is its own and `folder` stays open.
+template <typename Visit>
+void forEachEntry(int folder, Visit visit)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (!visit(*entry))
+            break;
+    }
+    ::closedir(dir);
+}
+
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -167,31 +190,22 @@ void emptyFolder(int top)
         Level &level = path.back();
         std::string sub;
         struct stat subId {};
-        // A fresh handle for each listing: its position is its own.
-        const int listing = ::openat(here, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-        if (!dir && listing >= 0)
-            ::close(listing);
-        while (dir) {
-            const dirent *entry = ::readdir(dir);
-            if (!entry)
-                break;
-            const std::string name = entry->d_name;
-            if (name == "." || name == ".." || level.kept.count(name))
-                continue;
+        forEachEntry(here, [&](const dirent &entry) {
+            const std::string name = entry.d_name;
+            if (level.kept.count(name))
+                return true;
             if (::unlinkat(here, name.c_str(), 0) == 0 || errno == ENOENT)
-                continue;
+                return true;
             struct stat st;
             if (::fstatat(here, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
                 && st.st_dev == device) {
                 sub = name;
                 subId = st;
-                break;
+                return false;
             }
             level.kept.insert(name);
-        }
-        if (dir)
-            ::closedir(dir);
+            return true;
+        });
 
         if (!sub.empty()) {
             const int down = openSubFolder(here, sub.c_str(), subId);
@@ -244,23 +258,15 @@ void removeFolder(int parent, int folder, const std::string &name, const struct 
     }
     if (!removed) {
         // Renamed within its parent: found by what it is, not by name.
-        const int listing = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-        if (!dir && listing >= 0)
-            ::close(listing);
-        while (dir) {
-            const dirent *entry = ::readdir(dir);
-            if (!entry)
-                break;
-            if (entry->d_ino != id.st_ino)
-                continue;
-            if (::fstatat(parent, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, id)) {
-                ::unlinkat(parent, entry->d_name, AT_REMOVEDIR);
-                break;
+        forEachEntry(parent, [&](const dirent &entry) {
+            if (entry.d_ino != id.st_ino)
+                return true;
+            if (::fstatat(parent, entry.d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, id)) {
+                ::unlinkat(parent, entry.d_name, AT_REMOVEDIR);
+                return false;
             }
-        }
-        if (dir)
-            ::closedir(dir);
+            return true;
+        });
     }
     ::close(parent);
 }
@@ -436,18 +442,10 @@ void removeStaleScratchFolders(const QStringList &bases)
             if (parent < 0)
                 continue;
             std::vector<std::string> names;
-            const int listing = ::fcntl(parent, F_DUPFD_CLOEXEC, 0);
-            DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-            if (!dir && listing >= 0)
-                ::close(listing);
-            while (dir) {
-                const dirent *entry = ::readdir(dir);
-                if (!entry)
-                    break;
-                names.emplace_back(entry->d_name);
-            }
-            if (dir)
-                ::closedir(dir);
+            forEachEntry(parent, [&](const dirent &entry) {
+                names.emplace_back(entry.d_name);
+                return true;
+            });
             for (const std::string &name : names) {
                 const QRegularExpressionMatch m = pattern.match(QString::fromStdString(name));
                 struct stat st;
