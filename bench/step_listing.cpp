@@ -18,7 +18,7 @@
 #include "shell/tabbed_screen.h"
 #include "shell/controls.h"
 #include "step/debugger.h"
-#include "step/step_window.h"
+#include "run/console_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,7 +96,7 @@ double plainOnce(const QString &compiler, const QString &gdb, const QString &sou
 
 struct Listing {
     ui::TextBox *box = nullptr;
-    step::StepWindow *window = nullptr;
+    run::ConsoleWindow *window = nullptr;
 };
 
 ui::TextBox *openBox(Program &p, ScreenId screen, int tab)
@@ -112,10 +112,10 @@ ui::TextBox *openBox(Program &p, ScreenId screen, int tab)
     return nullptr;
 }
 
-step::StepWindow *windowFor(const QString &title)
+run::ConsoleWindow *windowFor(const QString &title)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *s = qobject_cast<step::StepWindow *>(w); s && s->windowTitle() == title)
+        if (auto *s = qobject_cast<run::ConsoleWindow *>(w); s && s->windowTitle() == title)
             return s;
     return nullptr;
 }
@@ -124,7 +124,7 @@ template <class W>
 W *named(QWidget *root, const char *name)
 {
     for (W *w : root->findChildren<W *>())
-        if (w->accessibleName() == QLatin1String(name))
+        if (w->accessibleName() == QLatin1String(name) && w->isVisibleTo(root))
             return w;
     return nullptr;
 }
@@ -155,7 +155,7 @@ double startOnce(Program &p, const QString &cache)
     QElapsedTimer clock;
     clock.start();
     pressF10(box);
-    step::StepWindow *w = windowFor(QStringLiteral("While 1 - Step"));
+    run::ConsoleWindow *w = windowFor(QStringLiteral("While 1 - Step"));
     auto *tree = named<QTreeWidget>(w, "Variables");
     if (!until([&] { return litLine(box) == 8 && tree->topLevelItemCount() > 0; })) {
         std::fprintf(stderr, "no first pause\n");
@@ -228,7 +228,7 @@ int main(int argc, char *argv[])
     while (int(stepMs.size()) < steps) {
         box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(64))); // line 65: state = 'n';
         pressF10(box);
-        step::StepWindow *w = windowFor(QStringLiteral("Bubble Sort - Step"));
+        run::ConsoleWindow *w = windowFor(QStringLiteral("Bubble Sort - Step"));
         auto *position = named<QLabel>(w, "Position");
         auto *input = named<QLineEdit>(w, "Input");
         if (!until([&] { return position->text().startsWith(QLatin1String("Paused")); })

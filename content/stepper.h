@@ -1,6 +1,6 @@
 #pragma once
 // Fixed texts of stepping through a listing: the listing box's menu entry,
-// the step window's controls and the lines it shows.
+// the controls it adds to the console and the lines it shows.
 
 #include <QSizeF>
 
@@ -59,6 +59,6 @@ namespace stepper {
 unsigned currentLineColor();
 unsigned crashLineColor();
 unsigned changedValueColor();
-// The step window's client area when it opens, in twips.
+// The console's least client area while a session is shown in it, in twips.
 QSizeF windowSize();
 } // namespace stepper

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QElapsedTimer>
 
@@ -235,6 +236,8 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     , m_input(new QLineEdit(this))
     , m_stop(new QPushButton(fromLatin1(console::kStopCaption), this))
     , m_runAgain(new QPushButton(fromLatin1(console::kRunAgainCaption), this))
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_layout(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // A console never keeps Tavrin running once the frame has closed.
@@ -261,15 +264,23 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     // it from the listing box.
     m_runAgain->setShortcut(QKeySequence(Qt::Key_F5));
 
+    // The transcript over the input row; a guest's parts go above, beside
+    // and below them.
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_input, 1);
     bottom->addWidget(m_stop);
     bottom->addWidget(m_runAgain);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(6);
-    layout->addWidget(m_transcript, 1);
-    layout->addLayout(bottom);
+    auto *main = new QWidget(this);
+    auto *mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(6);
+    mainLayout->addWidget(m_transcript, 1);
+    mainLayout->addLayout(bottom);
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(main);
+    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setSpacing(6);
+    m_layout->addWidget(m_split, 1);
 
     connect(m_writer, &TranscriptWriter::drained, this, [this] {
         if (m_finishPending)
@@ -283,11 +294,7 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     connect(m_runAgain, &QPushButton::clicked, this, &ConsoleWindow::runAgain);
     // The box goes only when its screen does, at the latest with the frame:
     // the run ends then and there, and the console with it.
-    connect(&box, &QObject::destroyed, this, [this] {
-        endRun();
-        hide();
-        deleteLater();
-    });
+    connect(&box, &QObject::destroyed, this, &ConsoleWindow::dispose);
     // Closing the frame hides it before its screens go: the run ends then,
     // not whenever the screens are finally deleted.
     if (QWidget *frame = parentWidget())
@@ -295,19 +302,105 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     updateButtons();
 }
 
-ConsoleWindow::~ConsoleWindow() { endRun(); }
-
-void ConsoleWindow::run(const Compiler &compiler)
+ConsoleWindow::~ConsoleWindow()
 {
-    if (!m_box)
+    endRun();
+    // The guest goes while the parts it looks after are still here.
+    delete m_guest;
+}
+
+ConsoleWindow &ConsoleWindow::of(ui::TextBox &box, const QString &name)
+{
+    if (QWidget *top = box.window())
+        for (ConsoleWindow *c : top->findChildren<ConsoleWindow *>(Qt::FindDirectChildrenOnly))
+            if (c->m_box == &box && !c->m_disposed)
+                return *c;
+    return *new ConsoleWindow(box, name);
+}
+
+void ConsoleWindow::dispose()
+{
+    endRun();
+    m_disposed = true;
+    hide();
+    deleteLater();
+}
+
+QPlainTextEdit &ConsoleWindow::transcript() { return *m_transcript; }
+
+ConsoleGuest::ConsoleGuest(ConsoleWindow &console)
+    : QObject(&console)
+    , m_console(console)
+{
+}
+
+void ConsoleWindow::host(ConsoleGuest *guest, const ConsoleGuest::Parts &parts)
+{
+    if (m_guest == guest)
         return;
     endRun();
-    clearTranscript();
-    m_session = std::make_unique<RunSession>();
-    connect(m_session.get(), &RunSession::line, m_writer, &TranscriptWriter::add);
-    connect(m_session.get(), &RunSession::programStarted, this, &ConsoleWindow::programStarted);
-    connect(m_session.get(), &RunSession::finished, this, &ConsoleWindow::finished);
+    dropGuest();
+    m_guest = guest;
+    // The size to go back to when a run takes the console again (taken
+    // before the parts make the window grow).
+    m_sizeBeforeGuest = size();
+    setWindowTitle(m_name + fromLatin1(parts.titleSuffix));
+    if (parts.top) {
+        m_layout->insertWidget(0, parts.top);
+        m_guestParts << parts.top;
+    }
+    if (parts.side) {
+        m_split->addWidget(parts.side);
+        m_split->setStretchFactor(0, 1);
+        m_split->setStretchFactor(1, 1);
+        m_guestParts << parts.side;
+    }
+    if (parts.bottom) {
+        m_layout->addWidget(parts.bottom);
+        m_guestParts << parts.bottom;
+    }
+    for (const QPointer<QWidget> &part : std::as_const(m_guestParts))
+        part->show();
+    // Stop and Run Again are the run's; the guest has controls of its own.
+    m_stop->hide();
+    m_runAgain->hide();
+    const QSize grown = m_sizeBeforeGuest.expandedTo(parts.minimumSize);
+    if (grown != size()) {
+        const QSize decorations = frameGeometry().size() - size();
+        resize(grown);
+        // Grown beyond the screen's free area: beside the frame again.
+        const QRect outer(frameGeometry().topLeft(), grown + decorations);
+        if (m_placed && screen() && !screen()->availableGeometry().contains(outer))
+            placeBesideFrame();
+    }
+    updateButtons();
+}
 
+void ConsoleWindow::dropGuest()
+{
+    if (!m_guest)
+        return;
+    m_guest->end();
+    delete m_guest;
+    m_guest = nullptr;
+    for (const QPointer<QWidget> &part : std::as_const(m_guestParts))
+        delete part.data();
+    m_guestParts.clear();
+    setWindowTitle(m_name + fromLatin1(console::kTitleSuffix));
+    m_stop->show();
+    m_runAgain->show();
+    // The layout lets go of the parts' minimum size before the window
+    // shrinks back.
+    m_layout->activate();
+    if (m_sizeBeforeGuest.isValid())
+        resize(m_sizeBeforeGuest);
+    m_sizeBeforeGuest = QSize();
+    updateButtons();
+}
+
+void ConsoleWindow::present()
+{
+    clearTranscript();
     if (!m_placed) {
         placeBesideFrame();
         m_placed = true;
@@ -315,6 +408,20 @@ void ConsoleWindow::run(const Compiler &compiler)
     show();
     raise();
     activateWindow();
+}
+
+void ConsoleWindow::run(const Compiler &compiler)
+{
+    if (!m_box)
+        return;
+    endRun();
+    dropGuest();
+    m_session = std::make_unique<RunSession>();
+    connect(m_session.get(), &RunSession::line, m_writer, &TranscriptWriter::add);
+    connect(m_session.get(), &RunSession::programStarted, this, &ConsoleWindow::programStarted);
+    connect(m_session.get(), &RunSession::finished, this, &ConsoleWindow::finished);
+
+    present();
     // Until the program takes input, Stop is the one thing to do here.
     m_stop->setEnabled(true);
     m_stop->setFocus(Qt::OtherFocusReason);
@@ -335,11 +442,8 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)
 {
     // A minimised frame is hidden by the window system (a spontaneous
     // event); only Tavrin's own hide, when the frame closes, ends the run.
-    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous()) {
-        endRun();
-        hide();
-        deleteLater();
-    }
+    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous())
+        dispose();
     return false;
 }
 
@@ -351,6 +455,8 @@ void ConsoleWindow::closeEvent(QCloseEvent *e)
 
 void ConsoleWindow::endRun()
 {
+    if (m_guest)
+        m_guest->end();
     if (!m_session)
         return;
     // What the ending session still reports belongs to no transcript.
@@ -411,8 +517,11 @@ void ConsoleWindow::programStarted()
     m_input->setFocus(Qt::OtherFocusReason);
 }
 
-void ConsoleWindow::finished()
+void ConsoleWindow::finished() { sessionEnded(m_programRan); }
+
+void ConsoleWindow::sessionEnded(bool programRan)
 {
+    m_programRan = programRan;
     // The end is acted on once everything before it has been drawn.
     m_finishPending = true;
     if (m_writer->isDrained())
@@ -447,6 +556,12 @@ void ConsoleWindow::finishRun()
 
 void ConsoleWindow::sendInput()
 {
+    if (m_guest) {
+        const QString text = m_input->text();
+        m_input->clear();
+        m_guest->takeLine(text);
+        return;
+    }
     if (!m_session || !m_session->isRunning())
         return;
     const QString text = m_input->text();
@@ -458,7 +573,9 @@ void ConsoleWindow::updateButtons()
 {
     const bool active = m_session && m_session->isActive();
     m_stop->setEnabled(active);
-    m_input->setEnabled(m_session && m_session->isRunning());
+    // A guest says itself when its program takes input.
+    if (!m_guest)
+        m_input->setEnabled(m_session && m_session->isRunning());
     m_runAgain->setEnabled(!m_box.isNull());
 }
 

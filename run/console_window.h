@@ -4,6 +4,9 @@
 // is a window of its own beside the frame, not modal, and belongs to one
 // listing box; it owns the run shown in it, so closing it (or the frame it
 // belongs to) ends every process of that run and removes its scratch folder.
+// A session of another kind (stepping through the listing) can take the
+// console over in place of a run: a guest, with parts of its own around the
+// transcript.
 #include "run_session.h"
 
 #include <QHash>
@@ -16,6 +19,8 @@
 
 #include <memory>
 
+class QBoxLayout;
+class QSplitter;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,7 +40,7 @@ class Transcript;
 // (lines, characters, empty lines) never holds the windows up: program
 // output is batched for a moment, a turn of the event loop draws only as
 // much as fits in its time budget, and a line longer than 4096 characters
-// goes on in a new block. The console and the step window both use it.
+// goes on in a new block. The console uses it, for a run and for its guest.
 class TranscriptWriter : public QObject
 {
     Q_OBJECT
@@ -83,6 +88,37 @@ private:
     QHash<int, int> m_listingLines;
 };
 
+class ConsoleWindow;
+
+// A session shown in a console in place of a run. The console hands it the
+// lines typed into its input and says when it must end; it belongs to the
+// console, and goes when a run takes the console back.
+class ConsoleGuest : public QObject
+{
+    Q_OBJECT
+public:
+    // The parts it shows: above the transcript, beside it, below it (any
+    // may be null); the console takes them, with the guest, and puts
+    // `titleSuffix` after the listing's caption in its title.
+    struct Parts {
+        const char *titleSuffix;
+        QWidget *top;
+        QWidget *side;
+        QWidget *bottom;
+        QSize minimumSize; // the window grows to this while the guest is in
+    };
+    explicit ConsoleGuest(ConsoleWindow &console);
+
+    // Ends the guest's session now, with every process it started: the
+    // console closes (or its frame does, or the box goes) or a run takes it.
+    virtual void end() = 0;
+    // A line typed into the console's input.
+    virtual void takeLine(const QString &text) = 0;
+
+protected:
+    ConsoleWindow &m_console;
+};
+
 class ConsoleWindow : public QWidget
 {
     Q_OBJECT
@@ -92,9 +128,31 @@ public:
     ConsoleWindow(ui::TextBox &box, const QString &name);
     ~ConsoleWindow() override;
 
+    // The box's console, made when first asked for.
+    static ConsoleWindow &of(ui::TextBox &box, const QString &name);
+
     // Compiles the box's current text and runs it here, ending whatever
-    // still ran; the first run opens the window beside the frame.
+    // still ran (a guest's session too: the guest goes); the first run
+    // opens the window beside the frame.
     void run(const Compiler &compiler);
+
+    // Puts `guest` (made for this console) in place of a run, ending
+    // whatever still ran, and shows `parts` around the transcript. A guest
+    // already in place stays.
+    void host(ConsoleGuest *guest, const ConsoleGuest::Parts &parts);
+    ConsoleGuest *guest() const { return m_guest; }
+    // For the guest: the transcript, its writer and the input line.
+    TranscriptWriter &writer() { return *m_writer; }
+    QPlainTextEdit &transcript();
+    QLineEdit &input() { return *m_input; }
+    // Empties the transcript and brings the window forward (placed beside
+    // the frame the first time).
+    void present();
+    // The guest's session has ended: once its last line is drawn, the
+    // transcript takes the keyboard and shows the first message that names
+    // a line of the listing, as after a run. `programRan`: the program was
+    // started, so its output stays in view.
+    void sessionEnded(bool programRan);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -102,8 +160,13 @@ protected:
 
 private:
     void runAgain();
-    // Ends the run shown here, with every process it started, now.
+    // Ends the run (or the guest's session) shown here, with every process
+    // it started, now.
     void endRun();
+    // A run takes the console back from its guest.
+    void dropGuest();
+    // Ends everything shown here and goes.
+    void dispose();
     void clearTranscript();
     void activateBlock(const QTextBlock &block);
     void programStarted();
@@ -116,12 +179,18 @@ private:
     QString m_name;
     std::unique_ptr<RunSession> m_session;
     Transcript *m_transcript;
+    TranscriptWriter *m_writer;
     QLineEdit *m_input;
     QPushButton *m_stop;
     QPushButton *m_runAgain;
     bool m_placed = false;
+    bool m_disposed = false;
 
-    TranscriptWriter *m_writer;
+    QSplitter *m_split;
+    QBoxLayout *m_layout;
+    ConsoleGuest *m_guest = nullptr;
+    QList<QPointer<QWidget>> m_guestParts;
+    QSize m_sizeBeforeGuest;
     // The run has finished; what follows its last line is done once the
     // last line is drawn.
     bool m_finishPending = false;

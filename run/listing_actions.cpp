@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPointer>
 #include <QString>
 
 namespace run {
@@ -97,14 +96,11 @@ private:
             sayMissing();
             return;
         }
-        // One console per box: a second run reuses it.
-        if (!m_console)
-            m_console = new ConsoleWindow(m_box, m_name);
-        m_console->run(*compiler);
+        // One console per box: a second run (or a step session) reuses it.
+        ConsoleWindow::of(m_box, m_name).run(*compiler);
     }
 
     QString m_name;
-    QPointer<ConsoleWindow> m_console;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "step_action.h"
 
 #include "debugger.h"
-#include "step_window.h"
+#include "step_console.h"
 
 #include "content/console.h"
 #include "content/stepper.h"
@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace step {
 
@@ -45,13 +44,10 @@ private:
             messages::show(QString::fromLatin1(console::kNoCompilerMessage));
             return;
         }
-        if (!m_window)
-            m_window = new StepWindow(m_box, m_name);
-        m_window->start(*compiler, debugger);
+        StepConsole::of(m_box, m_name).start(*compiler, debugger);
     }
 
     QString m_name;
-    QPointer<StepWindow> m_window;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // "Step Through" on a listing box: its menu entry (right after Run) and
 // F10 compile the box's current text for debugging and step through it in
-// the box's step window. Whether gdb exists is first asked when the
+// the box's console. Whether gdb exists is first asked when the
 // learner reaches for the entry, never while Tavrin starts.
 class QString;
 

@@ -3,7 +3,7 @@
 // drive gdb through its machine interface over the program, report every
 // pause with the call stack and all variables, pass output and input
 // along, and end gdb, the program and the scratch folder when it is over.
-// Free of widgets; the step window shows what it reports.
+// Free of widgets; the console shows what it reports (step_console).
 //
 // gdb runs with no init files, no debuginfod and no auto-loaded scripts;
 // the program's standard streams are a pseudo-terminal of Tavrin's own.

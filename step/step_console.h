@@ -1,31 +1,26 @@
 #pragma once
-// The window a listing is stepped through in: the transcript and input
-// line of a run, and beside them where the program stands ("Position"),
-// the selected call's variables ("Variables") and the calls ("Call
-// Stack"), with the stepping buttons below. It belongs to one listing box:
-// while a session runs, the box is read-only, its current line is lit,
-// and the stepping keys work in it too. Closing the window (or the frame,
-// or leaving the screen) ends gdb and the program and removes the scratch
-// folder.
+// A listing stepped through in its console: the console's transcript and
+// input line as in a run, and with them where the program stands
+// ("Position") above, the selected call's variables ("Variables") and the
+// calls ("Call Stack") beside, and the stepping buttons below. While a
+// session runs, the box is read-only, its current line is lit, and the
+// stepping keys work in it too. Closing the console (or the frame, or
+// leaving the screen) ends gdb and the program and removes the scratch
+// folder; a run in the console ends the session and takes the console back.
 #include "step_session.h"
+
+#include "run/console_window.h"
 
 #include <QPointer>
 #include <QTextEdit>
-#include <QWidget>
 
 #include <memory>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-namespace run {
-class TranscriptWriter;
-}
 
 namespace ui {
 class TextBox;
@@ -33,13 +28,13 @@ class TextBox;
 
 namespace step {
 
-class StepWindow : public QWidget
+class StepConsole : public run::ConsoleGuest
 {
     Q_OBJECT
 public:
-    // `name` is the listing's tab caption.
-    StepWindow(ui::TextBox &box, const QString &name);
-    ~StepWindow() override;
+    // The step session of `box`'s console, which it takes over from a run.
+    static StepConsole &of(ui::TextBox &box, const QString &name);
+    ~StepConsole() override;
 
     // Compiles the box's current text and steps through it here, ending
     // whatever session still ran.
@@ -55,14 +50,16 @@ public:
     void forward();
     void stop();
 
+    void end() override;
+    void takeLine(const QString &text) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void endSession();
+    StepConsole(run::ConsoleWindow &console, ui::TextBox &box, const QString &name);
     void showLine(run::LineKind kind, const QString &text, int listingLine);
-    void sendInput();
+    bool inConsole(QObject *watched) const;
     // Before a stepping command: back to the newest pause.
     bool ready();
     void showPause();
@@ -71,19 +68,16 @@ private:
     void lightLine(int line, bool crashed);
     void updateControls();
     void sessionFinished();
-    void placeBesideFrame();
+    void giveBoxBack();
 
     QPointer<ui::TextBox> m_box;
     QString m_name;
     std::unique_ptr<StepSession> m_session;
-    QPlainTextEdit *m_transcript;
-    run::TranscriptWriter *m_writer; // draws the transcript a bounded amount at a time
-    QLineEdit *m_input;
     QLabel *m_position;
     QTreeWidget *m_variables;
     QListWidget *m_stack;
     QPushButton *m_stepOver, *m_stepInto, *m_stepOut, *m_continue, *m_runToCursor, *m_back, *m_forward, *m_stop;
-    bool m_placed = false;
+    bool m_programStarted = false;
     bool m_boxWasReadOnly = false;
     int m_frame = 0; // the call whose variables are shown
     QSet<QString> m_expanded; // paths of opened variables, kept across steps

@@ -1,4 +1,4 @@
-#include "step_window.h"
+#include "step_console.h"
 
 #include "content/console.h"
 #include "content/stepper.h"
@@ -8,7 +8,6 @@
 #include "shell/twips.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,11 +15,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QWidget>
 
 namespace step {
 
@@ -40,32 +39,24 @@ QPushButton *button(const char *caption, const QKeySequence &key, QWidget *paren
 
 } // namespace
 
-StepWindow::StepWindow(ui::TextBox &box, const QString &name)
-    : QWidget(box.window(), Qt::Window)
+StepConsole &StepConsole::of(ui::TextBox &box, const QString &name)
+{
+    run::ConsoleWindow &console = run::ConsoleWindow::of(box, name);
+    if (auto *mine = qobject_cast<StepConsole *>(console.guest()))
+        return *mine;
+    return *new StepConsole(console, box, name);
+}
+
+StepConsole::StepConsole(run::ConsoleWindow &console, ui::TextBox &box, const QString &name)
+    : ConsoleGuest(console)
     , m_box(&box)
     , m_name(name)
-    , m_transcript(new QPlainTextEdit(this))
-    , m_writer(new run::TranscriptWriter(*m_transcript))
-    , m_input(new QLineEdit(this))
-    , m_position(new QLabel(this))
-    , m_variables(new QTreeWidget(this))
-    , m_stack(new QListWidget(this))
+    , m_position(new QLabel(&console))
+    , m_variables(new QTreeWidget(&console))
+    , m_stack(new QListWidget(&console))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(name + fixed(stepper::kTitleSuffix));
-    const QSizeF size = stepper::windowSize();
-    resize(twips::size(size.width(), size.height()));
-
     QFont mono = fonts::mono(console::transcriptPointSize());
     mono.setStyleHint(QFont::TypeWriter);
-    m_transcript->setReadOnly(true);
-    m_transcript->setUndoRedoEnabled(false);
-    m_transcript->setFont(mono);
-    m_transcript->setAccessibleName(fixed(console::kOutputName));
-    m_input->setAccessibleName(fixed(console::kInputName));
-    m_input->setPlaceholderText(fixed(console::kInputHint));
-    m_input->setFont(mono);
     m_position->setAccessibleName(fixed(stepper::kPositionName));
     m_position->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_variables->setAccessibleName(fixed(stepper::kVariablesName));
@@ -76,50 +67,35 @@ StepWindow::StepWindow(ui::TextBox &box, const QString &name)
     m_stack->setAccessibleName(fixed(stepper::kCallStackName));
     m_stack->setFont(mono);
 
-    m_stepOver = button(stepper::kStepOver, QKeySequence(Qt::Key_F10), this);
-    m_stepInto = button(stepper::kStepInto, QKeySequence(Qt::Key_F11), this);
-    m_stepOut = button(stepper::kStepOut, QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
-    m_continue = button(stepper::kContinue, QKeySequence(Qt::Key_F5), this);
-    m_runToCursor = button(stepper::kRunToCursor, QKeySequence(Qt::CTRL | Qt::Key_F10), this);
-    m_back = button(stepper::kBack, QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    m_forward = button(stepper::kForward, QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    m_stop = button(stepper::kStop, QKeySequence(Qt::SHIFT | Qt::Key_F5), this);
-    connect(m_stepOver, &QPushButton::clicked, this, &StepWindow::stepOver);
-    connect(m_stepInto, &QPushButton::clicked, this, &StepWindow::stepInto);
-    connect(m_stepOut, &QPushButton::clicked, this, &StepWindow::stepOut);
-    connect(m_continue, &QPushButton::clicked, this, &StepWindow::continueRun);
-    connect(m_runToCursor, &QPushButton::clicked, this, &StepWindow::runToCursor);
-    connect(m_back, &QPushButton::clicked, this, &StepWindow::back);
-    connect(m_forward, &QPushButton::clicked, this, &StepWindow::forward);
-    connect(m_stop, &QPushButton::clicked, this, &StepWindow::stop);
-
-    auto *left = new QWidget(this);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(m_transcript, 1);
-    leftLayout->addWidget(m_input);
-    auto *right = new QSplitter(Qt::Vertical, this);
-    right->addWidget(m_variables);
-    right->addWidget(m_stack);
-    right->setStretchFactor(0, 3);
-    right->setStretchFactor(1, 1);
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new QWidget(&console);
+    m_stepOver = button(stepper::kStepOver, QKeySequence(Qt::Key_F10), buttons);
+    m_stepInto = button(stepper::kStepInto, QKeySequence(Qt::Key_F11), buttons);
+    m_stepOut = button(stepper::kStepOut, QKeySequence(Qt::SHIFT | Qt::Key_F11), buttons);
+    m_continue = button(stepper::kContinue, QKeySequence(Qt::Key_F5), buttons);
+    m_runToCursor = button(stepper::kRunToCursor, QKeySequence(Qt::CTRL | Qt::Key_F10), buttons);
+    m_back = button(stepper::kBack, QKeySequence(Qt::ALT | Qt::Key_Left), buttons);
+    m_forward = button(stepper::kForward, QKeySequence(Qt::ALT | Qt::Key_Right), buttons);
+    m_stop = button(stepper::kStop, QKeySequence(Qt::SHIFT | Qt::Key_F5), buttons);
+    connect(m_stepOver, &QPushButton::clicked, this, &StepConsole::stepOver);
+    connect(m_stepInto, &QPushButton::clicked, this, &StepConsole::stepInto);
+    connect(m_stepOut, &QPushButton::clicked, this, &StepConsole::stepOut);
+    connect(m_continue, &QPushButton::clicked, this, &StepConsole::continueRun);
+    connect(m_runToCursor, &QPushButton::clicked, this, &StepConsole::runToCursor);
+    connect(m_back, &QPushButton::clicked, this, &StepConsole::back);
+    connect(m_forward, &QPushButton::clicked, this, &StepConsole::forward);
+    connect(m_stop, &QPushButton::clicked, this, &StepConsole::stop);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *b : {m_stepOver, m_stepInto, m_stepOut, m_continue, m_runToCursor, m_back, m_forward, m_stop})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(6);
-    layout->addWidget(m_position);
-    layout->addWidget(split, 1);
-    layout->addLayout(buttons);
+        row->addWidget(b);
+    row->addStretch(1);
 
-    connect(m_input, &QLineEdit::returnPressed, this, &StepWindow::sendInput);
+    auto *side = new QSplitter(Qt::Vertical, &console);
+    side->addWidget(m_variables);
+    side->addWidget(m_stack);
+    side->setStretchFactor(0, 3);
+    side->setStretchFactor(1, 1);
+
     connect(m_stack, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_frame)
             showFrame(row);
@@ -128,40 +104,43 @@ StepWindow::StepWindow(ui::TextBox &box, const QString &name)
             [this](QTreeWidgetItem *item) { m_expanded.insert(item->data(0, Qt::UserRole).toString()); });
     connect(m_variables, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *item) { m_expanded.remove(item->data(0, Qt::UserRole).toString()); });
-    connect(&box, &QObject::destroyed, this, [this] {
-        endSession();
-        hide();
-        deleteLater();
-    });
+
+    const QSizeF size = stepper::windowSize();
+    console.host(this, {stepper::kTitleSuffix, m_position, side, buttons, twips::size(size.width(), size.height())});
+    // The stepping keys: in the box while a session runs, and anywhere in
+    // the console.
     box.installEventFilter(this);
-    installEventFilter(this);
-    for (QWidget *w : findChildren<QWidget *>())
+    console.installEventFilter(this);
+    for (QWidget *w : console.findChildren<QWidget *>())
         w->installEventFilter(this);
-    if (QWidget *frame = parentWidget())
-        frame->installEventFilter(this);
     updateControls();
 }
 
-StepWindow::~StepWindow() { endSession(); }
+StepConsole::~StepConsole() { end(); }
 
-bool StepWindow::isStepping() const { return m_session && m_session->isActive(); }
+bool StepConsole::isStepping() const { return m_session && m_session->isActive(); }
 
-void StepWindow::start(const run::Compiler &compiler, const QString &debugger)
+void StepConsole::start(const run::Compiler &compiler, const QString &debugger)
 {
     if (!m_box)
         return;
-    endSession();
-    m_writer->clear();
+    end();
+    m_console.present();
     m_expanded.clear();
     m_variables->clear();
     m_stack->clear();
     m_frame = 0;
+    m_programStarted = false;
     m_position->setText(fixed(stepper::kCompiling));
 
     m_session = std::make_unique<StepSession>();
-    connect(m_session.get(), &StepSession::line, this, &StepWindow::showLine);
-    connect(m_session.get(), &StepSession::paused, this, &StepWindow::showPause);
+    connect(m_session.get(), &StepSession::line, this, &StepConsole::showLine);
+    connect(m_session.get(), &StepSession::paused, this, [this] {
+        m_programStarted = true;
+        showPause();
+    });
     connect(m_session.get(), &StepSession::running, this, [this] {
+        m_programStarted = true;
         m_position->setText(fixed(stepper::kRunning));
         updateControls();
     });
@@ -171,72 +150,64 @@ void StepWindow::start(const run::Compiler &compiler, const QString &debugger)
                                 .arg(m_session->waitingFunction()));
         lightLine(m_session->waitingLine(), false);
         updateControls();
-        m_input->setFocus(Qt::OtherFocusReason);
+        m_console.input().setFocus(Qt::OtherFocusReason);
     });
-    connect(m_session.get(), &StepSession::finished, this, &StepWindow::sessionFinished);
+    connect(m_session.get(), &StepSession::finished, this, &StepConsole::sessionFinished);
 
     // The box's text must stay the program's while it is stepped.
     m_boxWasReadOnly = m_box->isReadOnly();
     m_boxSelections = m_box->extraSelections();
     m_box->setReadOnly(true);
 
-    if (!m_placed) {
-        placeBesideFrame();
-        m_placed = true;
-    }
-    show();
-    raise();
-    activateWindow();
     m_session->start(m_box->toPlainText(), m_name, compiler, debugger);
     updateControls();
 }
 
-void StepWindow::endSession()
+void StepConsole::end()
 {
     if (!m_session)
         return;
     m_session->disconnect(this);
     m_session.reset();
-    if (m_box) {
-        m_box->setExtraSelections(m_boxSelections);
-        m_box->setReadOnly(m_boxWasReadOnly);
-    }
+    m_console.writer().discardPending();
+    giveBoxBack();
     updateControls();
 }
 
-void StepWindow::sessionFinished()
+void StepConsole::giveBoxBack()
 {
-    // The session object goes later: this runs inside its signal.
     if (m_box) {
         m_box->setExtraSelections(m_boxSelections);
         m_box->setReadOnly(m_boxWasReadOnly);
     }
+}
+
+void StepConsole::sessionFinished()
+{
+    // The session object goes later: this runs inside its signal.
+    giveBoxBack();
     updateControls();
-    if (m_input->hasFocus())
-        m_transcript->setFocus(Qt::OtherFocusReason);
+    m_console.sessionEnded(m_programStarted);
 }
 
 // ------------------------------------------------------------ transcript
 
-void StepWindow::showLine(run::LineKind kind, const QString &text, int listingLine)
+void StepConsole::showLine(run::LineKind kind, const QString &text, int listingLine)
 {
-    m_writer->add(kind, text, listingLine);
+    m_console.writer().add(kind, text, listingLine);
     if (kind == run::LineKind::Status)
         m_position->setText(text);
 }
 
-void StepWindow::sendInput()
+void StepConsole::takeLine(const QString &text)
 {
-    if (!m_session)
-        return;
-    const QString text = m_input->text();
-    m_input->clear();
-    m_session->sendLine(text);
+    if (m_session)
+        m_session->sendLine(text);
 }
 
 // -------------------------------------------------------------- commands
 
-bool StepWindow::ready()
+bool StepConsole::ready()
 {
     if (!m_session || !m_session->isPaused())
         return false;
@@ -247,49 +218,49 @@ bool StepWindow::ready()
     return true;
 }
 
-void StepWindow::stepOver()
+void StepConsole::stepOver()
 {
     if (ready())
         m_session->stepOver();
 }
 
-void StepWindow::stepInto()
+void StepConsole::stepInto()
 {
     if (ready())
         m_session->stepInto();
 }
 
-void StepWindow::stepOut()
+void StepConsole::stepOut()
 {
     if (ready())
         m_session->stepOut();
 }
 
-void StepWindow::continueRun()
+void StepConsole::continueRun()
 {
     if (ready())
         m_session->continueRun();
 }
 
-void StepWindow::runToCursor()
+void StepConsole::runToCursor()
 {
     if (m_box && ready())
         m_session->runToLine(m_box->textCursor().blockNumber() + 1);
 }
 
-void StepWindow::back()
+void StepConsole::back()
 {
     if (m_session && m_session->isPaused() && m_session->history().back())
         showPause();
 }
 
-void StepWindow::forward()
+void StepConsole::forward()
 {
     if (m_session && m_session->isPaused() && m_session->history().forward())
         showPause();
 }
 
-void StepWindow::stop()
+void StepConsole::stop()
 {
     if (m_session && m_session->isActive())
         m_session->stop();
@@ -297,10 +268,10 @@ void StepWindow::stop()
 
 // ------------------------------------------------------------------ view
 
-void StepWindow::showPause()
+void StepConsole::showPause()
 {
     // What the program wrote before this pause is shown with it.
-    m_writer->flush();
+    m_console.writer().flush();
     if (!m_session || m_session->history().isEmpty())
         return;
     StepHistory &h = m_session->history();
@@ -323,7 +294,7 @@ void StepWindow::showPause()
     updateControls();
 }
 
-void StepWindow::showFrame(int frame)
+void StepConsole::showFrame(int frame)
 {
     if (!m_session || m_session->history().isEmpty())
         return;
@@ -339,7 +310,7 @@ void StepWindow::showFrame(int frame)
     lightLine(f.line, p.kind == Pause::Kind::Crashed && frame == 0);
 }
 
-void StepWindow::showVariables(const QList<Variable> &vars, QTreeWidgetItem *parent, const QString &path)
+void StepConsole::showVariables(const QList<Variable> &vars, QTreeWidgetItem *parent, const QString &path)
 {
     const QColor changedColor = QColor::fromRgb(QRgb(stepper::changedValueColor()));
     for (const Variable &v : vars) {
@@ -366,7 +337,7 @@ void StepWindow::showVariables(const QList<Variable> &vars, QTreeWidgetItem *par
     }
 }
 
-void StepWindow::lightLine(int line, bool crashed)
+void StepConsole::lightLine(int line, bool crashed)
 {
     if (!m_box)
         return;
@@ -391,7 +362,7 @@ void StepWindow::lightLine(int line, bool crashed)
     m_box->setExtraSelections(selections);
 }
 
-void StepWindow::updateControls()
+void StepConsole::updateControls()
 {
     const bool paused = m_session && m_session->isPaused();
     const bool newest = paused && m_session->history().atNewest();
@@ -403,30 +374,26 @@ void StepWindow::updateControls()
     const bool running = m_session
                          && (m_session->state() == StepSession::State::Running
                              || m_session->state() == StepSession::State::Waiting);
-    m_input->setEnabled(running);
+    m_console.input().setEnabled(running);
 }
 
 // ---------------------------------------------------------------- events
 
-bool StepWindow::eventFilter(QObject *watched, QEvent *e)
+bool StepConsole::inConsole(QObject *watched) const
 {
-    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous()) {
-        endSession();
-        hide();
-        deleteLater();
-        return false;
-    }
+    return watched == &m_console
+           || (watched != m_box && watched->isWidgetType() && m_console.isAncestorOf(static_cast<QWidget *>(watched)));
+}
+
+bool StepConsole::eventFilter(QObject *watched, QEvent *e)
+{
     // The stepping keys work in the box while a session runs, and
-    // anywhere in this window, whichever part has the focus (a tree or
+    // anywhere in the console, whichever part has the focus (a tree or
     // text field would otherwise take Alt+Left or Ctrl+F10 for itself).
-    const bool inWindow = watched == this
-                          || (watched != m_box && watched->isWidgetType()
-                              && isAncestorOf(static_cast<QWidget *>(watched)));
-    if (!(watched == m_box && isStepping()) && !inWindow)
+    if (!(watched == m_box && isStepping()) && !inConsole(watched))
         return false;
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
         return false;
-    // While a session runs, the stepping keys work in the listing box too.
     const QKeyCombination key = static_cast<QKeyEvent *>(e)->keyCombination();
     for (QPushButton *b : {m_stepOver, m_stepInto, m_stepOut, m_continue, m_runToCursor, m_back, m_forward, m_stop}) {
         if (b->shortcut() == QKeySequence(key)) {
@@ -437,22 +404,6 @@ bool StepWindow::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return false;
-}
-
-void StepWindow::closeEvent(QCloseEvent *e)
-{
-    endSession();
-    e->accept();
-}
-
-void StepWindow::placeBesideFrame()
-{
-    QWidget *frame = parentWidget();
-    if (!frame || !frame->screen())
-        return;
-    const QRect outer = frame->frameGeometry();
-    const QSize decorations = outer.size() - frame->geometry().size();
-    move(run::besideFrame(outer, size() + decorations, frame->screen()->availableGeometry()));
 }
 
 } // namespace step

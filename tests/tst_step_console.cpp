@@ -1,6 +1,6 @@
 // Stepping through a listing from its box, as a learner does: F10 or the
-// context menu's Step Through, the step window's buttons and the same keys
-// in the box, its Position, Variables and Call Stack, the lit line in the
+// context menu's Step Through, the buttons the box's console shows for it
+// and the same keys in the box, its Position, Variables and Call Stack, the lit line in the
 // box. Real compiles, real gdb. Scratch folders go to a temporary folder
 // of this test's own, so that what a session leaves behind shows.
 #include "support/testsupport.h"
@@ -9,7 +9,7 @@
 #include "shell/program.h"
 #include "shell/tabbed_screen.h"
 #include "step/debugger.h"
-#include "step/step_window.h"
+#include "run/console_window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using S = ScreenId;
@@ -35,8 +37,9 @@ namespace {
 template <class W>
 W *named(QWidget *root, const QString &name)
 {
+    // What the learner can see: a part the window hides is not there.
     for (W *w : root->findChildren<W *>())
-        if (w->accessibleName() == name)
+        if (w->accessibleName() == name && w->isVisibleTo(root))
             return w;
     return nullptr;
 }
@@ -46,9 +49,9 @@ QStringList leftIn(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-// The step window as the learner sees it.
+// The console stepping through a listing, as the learner sees it.
 struct View {
-    step::StepWindow *window = nullptr;
+    run::ConsoleWindow *window = nullptr;
     QLabel *position = nullptr;
     QTreeWidget *variables = nullptr;
     QListWidget *stack = nullptr;
@@ -87,7 +90,7 @@ View view(const QString &title)
 {
     View v;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *s = qobject_cast<step::StepWindow *>(w); s && s->windowTitle() == title && s->isVisible())
+        if (auto *s = qobject_cast<run::ConsoleWindow *>(w); s && s->windowTitle() == title && s->isVisible())
             v.window = s;
     if (!v.window)
         return v;
@@ -123,7 +126,7 @@ QMenu *contextMenu(ui::TextBox *box)
 
 } // namespace
 
-class StepWindowTest : public QObject
+class StepConsoleTest : public QObject
 {
     Q_OBJECT
 private:
@@ -167,7 +170,7 @@ private:
         QTest::keyClick(box, key, mods);
     }
 
-    // Presses `key` in the step window (it becomes the active window).
+    // Presses `key` in the console (it becomes the active window).
     void keyInWindow(const View &v, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         v.window->activateWindow();
@@ -306,10 +309,10 @@ private slots:
         QCOMPARE(v.value(QStringLiteral("choice")), QStringLiteral("2"));
         v.stack->setCurrentRow(0);
         QCOMPARE(litLine(box), 14);
-        // TAVRIN_STEP_SHOT=<folder> keeps pictures of the step window and of
+        // TAVRIN_STEP_SHOT=<folder> keeps pictures of the stepping console and of
         // the frame with its lit line, to look at.
         if (const QByteArray shots = qgetenv("TAVRIN_STEP_SHOT"); !shots.isEmpty()) {
-            QVERIFY(v.window->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-window.png")));
+            QVERIFY(v.window->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-console.png")));
             QVERIFY(box->window()->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-frame.png")));
         }
         keyInWindow(v, Qt::Key_F11, Qt::ShiftModifier);
@@ -431,29 +434,88 @@ private slots:
         QCOMPARE(litLine(box), 0);
     }
 
-    // Stop, and closing the window mid-step, leave no process and no folder
-    // (cleanup() checks).
+    // The box has one console: a run and a step session take turns in it.
+    // Stepping turns it into the step console (its title, its parts, Run's
+    // own buttons gone); once the session is over, F5 in the box runs the
+    // listing there again as a plain run.
+    void runAndStepShareTheConsole()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        keyInBox(box, Qt::Key_F5);
+        QPointer<run::ConsoleWindow> console;
+        QTRY_VERIFY((console = view(QStringLiteral("While 1 - Run")).window));
+        View r = view(QStringLiteral("While 1 - Run"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.lastLine(), QStringLiteral("Program finished with exit code 0."), 30000);
+        QVERIFY(!r.position && r.button("Run Again"));
+        const QSize runSize = console->size();
+
+        keyInBox(box, Qt::Key_F10);
+        View v = view(QStringLiteral("While 1 - Step"));
+        QCOMPARE(v.window, console.data());
+        QVERIFY(view(QStringLiteral("While 1 - Run")).window == nullptr);
+        QVERIFY2(v.waitPosition(QStringLiteral("Paused at line 8 in main")), qPrintable(v.text()));
+        QVERIFY(!v.text().contains(QLatin1String("exit code"))); // the run's transcript is gone
+        QVERIFY(!v.button("Run Again"));
+        QVERIFY(console->width() > runSize.width());
+        keyInBox(box, Qt::Key_F5); // Continue
+        QTRY_COMPARE_WITH_TIMEOUT(v.lastLine(), QStringLiteral("Program finished with exit code 0."), 30000);
+
+        keyInBox(box, Qt::Key_F5); // the session is over: Run
+        QTRY_VERIFY(view(QStringLiteral("While 1 - Run")).window == console.data());
+        r = view(QStringLiteral("While 1 - Run"));
+        QVERIFY(!r.position && !r.variables && !r.stack && !r.button("Step Over"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.lastLine(), QStringLiteral("Program finished with exit code 0."), 30000);
+        QCOMPARE(console->size(), runSize);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.cbegin(), windows.cend(),
+                               [](QWidget *w) { return qobject_cast<run::ConsoleWindow *>(w) && w->isVisible(); }),
+                 1);
+    }
+
+    // Stop, closing the console, and Run from the box's menu mid-step leave
+    // no process and no folder (cleanup() checks); Run takes the console
+    // back.
     void stopAndClose_data()
     {
-        QTest::addColumn<bool>("close");
-        QTest::newRow("stop") << false;
-        QTest::newRow("close") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("run") << QStringLiteral("run");
     }
     void stopAndClose()
     {
-        QFETCH(bool, close);
+        QFETCH(QString, how);
         ui::TextBox *box = openListing(S::Topic6, 2);
         QVERIFY(box);
         keyInBox(box, Qt::Key_F10);
         View v = view(QStringLiteral("Functions - Step"));
         QVERIFY(v.waitPosition(QStringLiteral("Paused at line 25 in main")));
         QVERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
-        if (close) {
+        if (how == u"close") {
             v.window->close();
             testing::settle();
-        } else {
+        } else if (how == u"stop") {
             QTest::mouseClick(v.button("Stop"), Qt::LeftButton);
             QCOMPARE(v.lastLine(), QStringLiteral("Program stopped."));
+        } else {
+            QMenu *menu = contextMenu(box);
+            QVERIFY(menu);
+            QAction *run = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == u"&Run")
+                    run = a;
+            QVERIFY(run && run->isEnabled());
+            run->trigger();
+            menu->close();
+            View r = view(QStringLiteral("Functions - Run"));
+            QCOMPARE(r.window, v.window);
+            QVERIFY(!r.position);
+            // The session ended with the console's change; the run it
+            // started now is stopped too, so nothing is left to check.
+            QVERIFY(!box->isReadOnly());
+            QTest::mouseClick(r.button("Stop"), Qt::LeftButton);
+            testing::settle();
         }
         QVERIFY(!box->isReadOnly());
         QCOMPARE(litLine(box), 0);
@@ -524,5 +586,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StepWindowTest)
-#include "tst_step_window.moc"
+QTEST_MAIN(StepConsoleTest)
+#include "tst_step_console.moc"
