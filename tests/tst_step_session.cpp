@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QtTest>
 
 using step::Pause;
@@ -38,12 +39,12 @@ struct Driver {
         });
     }
 
-    bool start(const QString &source)
+    bool start(const QString &source, const QString &debugger = step::findDebugger())
     {
         const auto compiler = run::findCompiler();
         if (!compiler)
             return false;
-        session.start(source, QStringLiteral("Test"), *compiler, step::findDebugger());
+        session.start(source, QStringLiteral("Test"), *compiler, debugger);
         return settle();
     }
 
@@ -314,6 +315,23 @@ private slots:
         QCOMPARE(d.session.state(), StepSession::State::Idle);
         QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped: too much output."));
         QVERIFY(qint64(d.output.count(u'\n')) <= run::RunSession::kOutputLineLimit + 1);
+    }
+
+    // Where the system forbids tracing, the transcript says so in plain
+    // words and the session ends as a stopped run does, leaving nothing.
+    void tracingForbidden()
+    {
+        if (QProcess::execute(QStringLiteral(TAVRIN_TEST_NO_TRACE), {QStringLiteral("--can")}) != 0)
+            QSKIP("this system cannot forbid tracing to one process");
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("iterations/while1.cpp")), QStringLiteral(TAVRIN_TEST_NO_TRACE)));
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped."));
+        QVERIFY2(d.transcript.contains(QStringLiteral(
+                     "This system does not allow a debugger to follow a program (tracing is forbidden here), "
+                     "so the listing cannot be stepped through. Run still works.")),
+                 qPrintable(d.transcript.join(u'\n')));
+        QVERIFY(d.session.history().isEmpty());
     }
 
     // Explanations of compiler messages come as in a run.
