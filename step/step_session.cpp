@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 
 namespace step {
@@ -47,6 +49,24 @@ constexpr qint64 kReadChunk = 64 * 1024;
 const QString kEntry = QStringLiteral("tavrin_legacy_main");
 
 QString fixed(const char *text) { return QString::fromLatin1(text); }
+
+// With TAVRIN_STEP_TIMES set, the start's phases are written to stderr,
+// in ms since F10, to see where a start spends its time.
+struct PhaseClock {
+    bool on = qEnvironmentVariableIsSet("TAVRIN_STEP_TIMES");
+    QElapsedTimer clock;
+    void restart() { if (on) clock.start(); }
+    void mark(const char *phase)
+    {
+        if (on && clock.isValid())
+            std::fprintf(stderr, "step %6.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, phase);
+    }
+};
+PhaseClock &phases()
+{
+    static PhaseClock c;
+    return c;
+}
 
 // The folders of the system's library headers. gdb's `skip -gfi` globs do
 // not cross '/', so every folder gets a rule of its own.
@@ -326,6 +346,7 @@ public:
 
     void begin(const QString &source, const QString &listingName, const run::Compiler &c, const QString &gdbPath)
     {
+        phases().restart();
         name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
         debugger = gdbPath;
         outputChars = 0;
@@ -377,6 +398,9 @@ public:
         if (recipe->traits().usesCompatLayer())
             h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         emitLine(run::LineKind::Header, h + u'.');
+        phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
+        if (qEnvironmentVariableIsSet("TAVRIN_STEP_ARGS"))
+            std::fprintf(stderr, "%s\n", qPrintable(recipe->compileArguments(sourceFile, executable).join(u' ')));
         startCompiler();
     }
 
@@ -399,6 +423,7 @@ public:
         QObject::connect(compilation.get(), &run::Compilation::line, q,
                          [this](run::LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
         QObject::connect(compilation.get(), &run::Compilation::finished, q, [this](bool ok) {
+            phases().mark("compile end");
             endCompiler();
             if (!ok) {
                 end(QStringLiteral("Compilation failed."));
@@ -464,6 +489,13 @@ public:
         QStringList args = {QStringLiteral("--interpreter=mi3"), QStringLiteral("-nx"), QStringLiteral("-q")};
         for (const QString &setting : {
                  QStringLiteral("set debuginfod enabled off"),
+                 // No separate debug files for the system's libraries
+                 // (libc6-dbg and the like): reading libc's takes longer
+                 // than the rest of a start, and the learner never sees
+                 // inside a library. Their own symbols and unwinding
+                 // tables still load, so a crash inside one unwinds to the
+                 // listing's line, and a step over a library call works.
+                 QStringLiteral("set debug-file-directory"),
                  QStringLiteral("set auto-load off"),
                  QStringLiteral("set startup-with-shell off"),
                  QStringLiteral("set disable-randomization off"),
@@ -479,11 +511,13 @@ public:
             return;
         run::adopt(*gdb);
 
-        send("-gdb-set mi-async on");
+        phases().mark("gdb launched");
+        send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready"); });
         send("-enable-pretty-printing");
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
         for (const QString &folder : libraryHeaderFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
+        send("-gdb-version", [](const Record &) { phases().mark("gdb set up (skip rules)"); });
     }
 
     void startDebugger()
@@ -494,15 +528,18 @@ public:
         for (const QString &folder : recipe->supportFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
         send("-file-exec-and-symbols " + mi::quote(executable), [this](const Record &r) {
+            phases().mark("exec-and-symbols done");
             if (r.recordClass == u"error")
                 fail(r.field(u"msg"));
         });
         const QString entry = recipe->traits().voidMain ? kEntry : QStringLiteral("main");
         send("-break-insert -t --qualified " + entry.toUtf8(), [this](const Record &r) {
+            phases().mark("breakpoint set");
             if (r.recordClass == u"error")
                 fail(r.field(u"msg"));
         });
         send("-exec-run", [this](const Record &r) {
+            phases().mark("run answered");
             if (r.recordClass != u"error")
                 return;
             const QString msg = r.field(u"msg") + u'\n' + gdbLog.join(u'\n');
@@ -726,6 +763,8 @@ public:
 
     void stopped(const Record &r)
     {
+        if (history.isEmpty())
+            phases().mark("stopped");
         waitPoll.stop();
         readTerminal(true);
         if (state == State::Idle)
@@ -798,6 +837,8 @@ public:
         send("-stack-list-frames 0 200", [this, now, kind](const Record &r) {
             if (generation != now)
                 return;
+            if (history.isEmpty())
+                phases().mark("stack read");
             const Value *stack = r.find(u"stack");
             const auto all = stack ? stack->elements() : QList<const Value *>();
             QList<int> levels;
@@ -1006,9 +1047,14 @@ public:
             f.variables = params + locals;
         }
         memos = next;
+        const bool first = history.isEmpty();
+        if (first)
+            phases().mark("variables read, paused");
         history.add(std::move(pause));
         setState(history.newest().kind == Pause::Kind::Crashed ? State::Crashed : State::Paused);
         emit q->paused();
+        if (first)
+            phases().mark("pause shown");
     }
 
     // ------------------------------------------------------------- commands
