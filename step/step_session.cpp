@@ -98,11 +98,21 @@ const QStringList &libraryHeaderFolders()
 // gdb's Python: the standard library's value printers (found without
 // auto-loading anything), and one MI command that tells a frame's
 // variables' declaration lines and its function's last line, which MI
-// itself does not.
-QString pythonSetup()
+// itself does not. The printers' module is large, and its folder is the
+// system's: compiled once into `cacheFolder` (when there is one), it is
+// not compiled again at every start.
+QString pythonSetup(const QString &cacheFolder)
 {
-    const QStringList lines = {
-        QStringLiteral("import gdb"),
+    QStringList lines = {QStringLiteral("import gdb")};
+    if (!cacheFolder.isEmpty()) {
+        // The folder as hex digits: no quoting to get wrong.
+        const QByteArray folder = QFile::encodeName(QDir(cacheFolder).filePath(QStringLiteral("python")));
+        const QString hex = QString::fromLatin1(folder.toHex());
+        lines << QStringLiteral("import os, sys")
+              << QStringLiteral("sys.dont_write_bytecode = False")
+              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))").arg(hex);
+    }
+    lines << QStringList{
         QStringLiteral("try:"),
         QStringLiteral("    import sys"),
         QStringLiteral("    sys.path.insert(0, '/usr/share/gcc/python')"),
@@ -503,7 +513,7 @@ public:
                  QStringLiteral("set pagination off"),
                  QStringLiteral("set print elements 200"),
                  QStringLiteral("set charset UTF-8"),
-                 pythonSetup(),
+                 pythonSetup(run::buildCacheFolder()),
              })
             args << QStringLiteral("-iex") << setting;
         gdb->start(debugger, args);

@@ -1049,6 +1049,30 @@ private slots:
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
         QCOMPARE(t.output(), expected);
     }
+
+    // The search runs in the background at the first Run; runs (and step
+    // sessions) that end meanwhile end the strays of learners' programs,
+    // never the search's links, so a working linker is still found.
+    void linkerSearchOutlivesEndedRuns()
+    {
+        bool any = false;
+        for (const QString &name : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")})
+            any = any || !QStandardPaths::findExecutable(QStringLiteral("ld.") + name).isEmpty();
+        if (!any)
+            QSKIP("no lld, mold or gold installed");
+        const auto restore = qScopeGuard([] { run::forgetCompilerSearch(); });
+        run::forgetCompilerSearch();
+        run::fastLinker(m_gxx); // starts the search
+        QElapsedTimer clock;
+        clock.start();
+        // (Empty both while it runs and when it found nothing: a search
+        // that failed keeps this going to the time limit.)
+        while (run::fastLinker(m_gxx).isEmpty() && clock.elapsed() < 30000) {
+            run::endStrays();
+            QTest::qWait(5);
+        }
+        QVERIFY(!run::fastLinker(m_gxx, true).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(RunSessionTest)
