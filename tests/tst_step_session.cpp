@@ -303,6 +303,51 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
     }
 
+    // A crash inside a library call (gdb reads the libraries' own symbols
+    // and unwinding tables, never their separate debug files) lights the
+    // listing's line that made the call, with its variables; going on
+    // ends the program by that signal.
+    void crashInLibrary_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("signal");
+        const QString head = QStringLiteral("#include <cstring>\n#include <stdexcept>\n#include <vector>\n"
+                                            "int main()\n{\n    int n = 7;\n");
+        QTest::newRow("strlen of a null pointer")
+            << head + QStringLiteral("    const char *none = 0;\n    n = (int) strlen(none);\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+        QTest::newRow("strcpy into a null pointer")
+            << head + QStringLiteral("    char *to = 0;\n    strcpy(to, \"abc\");\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+        QTest::newRow("uncaught exception")
+            << head + QStringLiteral("    if (n > 0)\n        throw std::runtime_error(\"no\");\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+        QTest::newRow("vector at() out of range")
+            << head + QStringLiteral("    std::vector<int> v(2);\n    n = v.at(5);\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+    }
+
+    void crashInLibrary()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        QFETCH(QString, signal);
+        Driver d;
+        QVERIFY(d.start(source));
+        QCOMPARE(d.line(), 6);
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Crashed);
+        QCOMPARE(d.now().frames.size(), 1);
+        QCOMPARE(d.now().function(), QStringLiteral("main"));
+        QCOMPARE(d.line(), line);
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("7"));
+        d.session.stepOver();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), signal);
+    }
+
     // A flood of output while the program runs on stops the session at
     // Run's limit, as it stops a run; the transcript gets no more.
     void floodStops()
