@@ -230,7 +230,7 @@ QString searchLinker(const Compiler &compiler)
     QHash<QString, qint64> times;
     for (const QString &linker : std::as_const(candidates))
         times.insert(linker, std::numeric_limits<qint64>::max());
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (qsizetype i = 0; i < candidates.size(); ++i) {
             const QString linker = candidates.at((i + round) % candidates.size());
             if (!times.contains(linker))

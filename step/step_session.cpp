@@ -409,8 +409,6 @@ public:
             h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         emitLine(run::LineKind::Header, h + u'.');
         phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
-        if (qEnvironmentVariableIsSet("TAVRIN_STEP_ARGS"))
-            std::fprintf(stderr, "%s\n", qPrintable(recipe->compileArguments(sourceFile, executable).join(u' ')));
         startCompiler();
     }
 
@@ -527,7 +525,8 @@ public:
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
         for (const QString &folder : libraryHeaderFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
-        send("-gdb-version", [](const Record &) { phases().mark("gdb set up (skip rules)"); });
+        if (phases().on)
+            send("-gdb-version", [](const Record &) { phases().mark("gdb set up (skip rules)"); });
     }
 
     void startDebugger()
