@@ -504,6 +504,13 @@ public:
                  // tables still load, so a crash inside one unwinds to the
                  // listing's line, and a step over a library call works.
                  QStringLiteral("set debug-file-directory"),
+                 // Nor the libraries' own symbols at the start (the C
+                 // library's still load, for threads): the standard C++
+                 // library's take a good part of the run to main. A stop
+                 // outside the listing loads them all before the stack is
+                 // read (stopped()), so that a crash or a wait for input
+                 // inside a library unwinds to the listing's line.
+                 QStringLiteral("set auto-solib-add off"),
                  QStringLiteral("set auto-load off"),
                  QStringLiteral("set startup-with-shell off"),
                  QStringLiteral("set disable-randomization off"),
@@ -779,6 +786,11 @@ public:
         if (state == State::Idle)
             return;
         const QString reason = r.field(u"reason");
+        if (const Value *frame = r.find(u"frame"); frame && !inListing(*frame)) {
+            // Symbols of the libraries loaded so far (none new: at once),
+            // before the stack is read below: gdb takes commands in order.
+            console(QStringLiteral("sharedlibrary"));
+        }
         if (reason == u"signal-received" && r.field(u"signal-name") == u"SIGINT" && interruptedForInput) {
             // Stopped only to see where the program waits: it goes on as
             // it was told (a Run to Cursor's breakpoint stays).
