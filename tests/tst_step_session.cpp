@@ -303,10 +303,44 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
     }
 
+    // Step Into on lines that call into the libraries (whose symbols gdb
+    // has not read) goes to the listing's next line, through a wait for
+    // input too, and Step Out of main runs on to the end.
+    void stepIntoLibraryCalls()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <cstring>\n#include <iostream>\n#include <string>\nusing namespace std;\n"
+                                       "int main()\n{\n    string s;\n    getline(cin, s);\n"
+                                       "    int n = (int) strlen(s.c_str());\n    cout << n << endl;\n    return 0;\n}\n")));
+        QCOMPARE(d.line(), 7);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 8);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 8);
+        d.session.sendLine(QStringLiteral("abcd"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 9);
+        QCOMPARE(d.value(QStringLiteral("s")), QStringLiteral("\"abcd\""));
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 10);
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("4"));
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 11);
+        QCOMPARE(d.take(), QStringLiteral("4\n"));
+        d.session.stepOut();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program finished with exit code 0."));
+    }
+
     // A crash inside a library call (gdb reads the libraries' own symbols
-    // and unwinding tables, never their separate debug files) lights the
-    // listing's line that made the call, with its variables; going on
-    // ends the program by that signal.
+    // and unwinding tables when it stops there, never their separate
+    // debug files) lights the listing's line that made the call, with its
+    // variables; going on ends the program by that signal.
     void crashInLibrary_data()
     {
         QTest::addColumn<QString>("source");
