@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace step {
 
 namespace {
@@ -58,8 +60,16 @@ struct PhaseClock {
     void restart() { if (on) clock.start(); }
     void mark(const char *phase)
     {
-        if (on && clock.isValid())
-            std::fprintf(stderr, "step %6.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, phase);
+        if (!on || !clock.isValid())
+            return;
+        // And the processor time Tavrin itself has taken (it shares the
+        // processors with the compiler and gdb).
+        struct rusage self {};
+        ::getrusage(RUSAGE_SELF, &self);
+        const double cpu = (self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e3
+                           + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e3;
+        std::fprintf(stderr, "step %6.1f ms  (Tavrin's processor time %8.1f ms)  %s\n",
+                     double(clock.nsecsElapsed()) / 1e6, cpu, phase);
     }
 };
 PhaseClock &phases()
