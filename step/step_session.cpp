@@ -110,21 +110,26 @@ const QStringList &libraryHeaderFolders()
 // variables' declaration lines and its function's last line, which MI
 // itself does not. The printers' module is large, and its folder is the
 // system's: compiled once into `cacheFolder` (when there is one), it is
-// not compiled again at every start.
+// not compiled again at every start. And the skip rules for the library
+// headers' folders, all at once rather than as many commands.
 QString pythonSetup(const QString &cacheFolder)
 {
-    QStringList lines = {QStringLiteral("import gdb")};
+    // Paths as hex digits: no quoting to get wrong.
+    const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
+    QStringList lines = {QStringLiteral("import gdb, os, sys")};
     if (!cacheFolder.isEmpty()) {
-        // The folder as hex digits: no quoting to get wrong.
-        const QByteArray folder = QFile::encodeName(QDir(cacheFolder).filePath(QStringLiteral("python")));
-        const QString hex = QString::fromLatin1(folder.toHex());
-        lines << QStringLiteral("import os, sys")
-              << QStringLiteral("sys.dont_write_bytecode = False")
-              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))").arg(hex);
+        lines << QStringLiteral("sys.dont_write_bytecode = False")
+              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))")
+                     .arg(hex(QDir(cacheFolder).filePath(QStringLiteral("python"))));
     }
+    QStringList folders;
+    for (const QString &folder : libraryHeaderFolders())
+        folders << QStringLiteral("'%1'").arg(hex(folder));
+    lines << QStringLiteral("try:") << QStringLiteral("    for f in [%1]:").arg(folders.join(u','))
+          << QStringLiteral("        gdb.execute('skip -gfi ' + os.fsdecode(bytes.fromhex(f)) + '/*', to_string=True)")
+          << QStringLiteral("except Exception:") << QStringLiteral("    pass");
     lines << QStringList{
         QStringLiteral("try:"),
-        QStringLiteral("    import sys"),
         QStringLiteral("    sys.path.insert(0, '/usr/share/gcc/python')"),
         QStringLiteral("    from libstdcxx.v6 import register_libstdcxx_printers"),
         QStringLiteral("    register_libstdcxx_printers(None)"),
@@ -540,8 +545,6 @@ public:
         send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready"); });
         send("-enable-pretty-printing");
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
-        for (const QString &folder : libraryHeaderFolders())
-            console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
         if (phases().on)
             send("-gdb-version", [](const Record &) { phases().mark("gdb set up (skip rules)"); });
     }

@@ -303,6 +303,25 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
     }
 
+    // Step Into passes over the library headers' code on a line (skipped,
+    // not stepped out of) and goes on into the listing's own function
+    // called after it on the same line.
+    void stepIntoPastHeaderCode()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <vector>\nint Twice(int x)\n{\n    return 2 * x;\n}\n"
+                                       "int main()\n{\n    std::vector<int> v(3);\n"
+                                       "    int n = (int) v.size() + Twice(4);\n    return n;\n}\n")));
+        QCOMPARE(d.line(), 8);
+        d.over();
+        QCOMPARE(d.line(), 9);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Twice"));
+        QCOMPARE(d.line(), 4);
+        QCOMPARE(d.value(QStringLiteral("x")), QStringLiteral("4"));
+    }
+
     // Step Into on lines that call into the libraries (whose symbols gdb
     // has not read) goes to the listing's next line, through a wait for
     // input too, and Step Out of main runs on to the end.
