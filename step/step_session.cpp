@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 namespace step {
 
@@ -64,10 +66,13 @@ struct PhaseClock {
             return;
         // And the processor time Tavrin itself has taken (it shares the
         // processors with the compiler and gdb).
+        double cpu = 0;
+#ifdef Q_OS_UNIX
         struct rusage self {};
         ::getrusage(RUSAGE_SELF, &self);
-        const double cpu = (self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e3
-                           + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e3;
+        cpu = (self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e3
+              + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e3;
+#endif
         std::fprintf(stderr, "step %6.1f ms  (Tavrin's processor time %8.1f ms)  %s\n",
                      double(clock.nsecsElapsed()) / 1e6, cpu, phase);
     }
@@ -542,11 +547,9 @@ public:
         run::adopt(*gdb);
 
         phases().mark("gdb launched");
-        send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready"); });
+        send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready (its Python set up)"); });
         send("-enable-pretty-printing");
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
-        if (phases().on)
-            send("-gdb-version", [](const Record &) { phases().mark("gdb set up (skip rules)"); });
     }
 
     void startDebugger()
