@@ -50,15 +50,20 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Spins the event loop until `done` holds (or a minute passes).
+// Runs the event loop until `done` holds (or a minute passes). It sleeps
+// between events: processEvents() with a time limit drops
+// WaitForMoreEvents and would spin, taking a processor from the compiler
+// and gdb on a small machine; the tick bounds each wait.
 bool until(const std::function<bool()> &done)
 {
     QElapsedTimer t;
     t.start();
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (t.elapsed() > 60000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -41,7 +41,8 @@ ListingTraits inspectListing(const QString &source);
 // precompiled header remembers the time stamps of what it read.
 bool writeCompatLayer(const QString &folder);
 
-// The folder for precompiled headers and the written-out layer, below
+// The folder for precompiled headers and the written-out layer (and the
+// compiled Python of Step Through's debugger helpers), below
 // QStandardPaths::CacheLocation, made owner-only; empty when it cannot be
 // made, or when it is not the user's own or others may write to it (then
 // nothing is precompiled: another user could slip a header in).

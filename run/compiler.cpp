@@ -16,9 +16,15 @@
 #include <algorithm>
 #include <future>
 #include <limits>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -98,7 +104,11 @@ bool runsCleanly(const QString &program, const QStringList &arguments, const QSt
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
 #ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setsid(); });
+    // A group, not a session: processes that lead sessions of their own
+    // are taken for a learner's program's strays and ended when a run or a
+    // step session ends, which cut the linker search short (every linker
+    // whose link was ended counted as broken).
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
@@ -115,6 +125,75 @@ bool runsCleanly(const QString &program, const QStringList &arguments, const QSt
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// How long a link takes: `program` run with `arguments` like
+// runsCleanly(), timed on the clock; -1 when it failed. Where the system
+// tells, the processor time it took with everything it started counts
+// instead: the search runs beside the first compile (and a precompile),
+// and the clock would count the time the link waited for a processor,
+// which can make the slower linker look the faster.
+qint64 linkTime(const QString &program, const QStringList &arguments, const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    QList<QByteArray> args{QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        args << QFile::encodeName(a);
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    QList<QByteArray> env;
+    for (const QString &e : environment.toStringList())
+        env << QFile::encodeName(e);
+    std::vector<char *> envp;
+    for (QByteArray &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawnattr_init(&attributes);
+    // A group of its own (not a session: see runsCleanly()).
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv.front(), &files, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    struct rusage usage {};
+    while (true) {
+        const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
+        if (r == pid)
+            break;
+        if ((r < 0 && errno != EINTR) || clock.elapsed() > 60000) {
+            ::kill(-pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            return -1;
+        }
+        ::usleep(2000);
+    }
+    ::kill(-pid, SIGKILL); // what it left behind, too
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const auto ns = [](const timeval &t) { return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_usec) * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+#else
+    QElapsedTimer clock;
+    clock.start();
+    return runsCleanly(program, arguments, folder) ? clock.nsecsElapsed() : -1;
+#endif
 }
 
 // Links a small program with each candidate installed, a few times each,
@@ -139,24 +218,40 @@ QString searchLinker(const Compiler &compiler)
     file.close();
     if (!runsCleanly(compiler.program, {QStringLiteral("-c"), source, QStringLiteral("-o"), object}, folder->path()))
         return {};
-    QString fastest;
-    qint64 best = std::numeric_limits<qint64>::max();
+    QStringList candidates;
     for (const QString &linker : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")}) {
         // Not installed: no need to ask the compiler.
-        if (QStandardPaths::findExecutable(QStringLiteral("ld.") + linker).isEmpty())
-            continue;
-        qint64 time = std::numeric_limits<qint64>::max();
-        bool works = true;
-        for (int round = 0; round < 3 && works; ++round) {
+        if (!QStandardPaths::findExecutable(QStringLiteral("ld.") + linker).isEmpty())
+            candidates << linker;
+    }
+    // The candidates take turns, each round in a new order, so that a
+    // moment of load weighs on each of them alike; each one's fastest link
+    // counts.
+    QHash<QString, qint64> times;
+    for (const QString &linker : std::as_const(candidates))
+        times.insert(linker, std::numeric_limits<qint64>::max());
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
+            const QString linker = candidates.at((i + round) % candidates.size());
+            if (!times.contains(linker))
+                continue;
             QFile::remove(program);
-            QElapsedTimer clock;
-            clock.start();
-            works = runsCleanly(compiler.program, {QStringLiteral("-fuse-ld=") + linker, object, QStringLiteral("-o"), program},
-                                folder->path());
-            time = std::min(time, clock.nsecsElapsed());
+            const qint64 time = linkTime(
+                compiler.program, {QStringLiteral("-fuse-ld=") + linker, object, QStringLiteral("-o"), program},
+                folder->path());
+            // What it linked must run, too.
+            if (time < 0 || (round == 0 && !runsCleanly(program, {}, folder->path()))) {
+                times.remove(linker);
+                continue;
+            }
+            times[linker] = std::min(times.value(linker), time);
         }
-        if (works && runsCleanly(program, {}, folder->path()) && time < best) {
-            best = time;
+    }
+    QString fastest;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (const QString &linker : std::as_const(candidates)) {
+        if (times.contains(linker) && times.value(linker) < best) {
+            best = times.value(linker);
             fastest = linker;
         }
     }

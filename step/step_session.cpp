@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,7 +26,12 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace step {
 
@@ -47,6 +53,35 @@ constexpr qint64 kReadChunk = 64 * 1024;
 const QString kEntry = QStringLiteral("tavrin_legacy_main");
 
 QString fixed(const char *text) { return QString::fromLatin1(text); }
+
+// With TAVRIN_STEP_TIMES set, the start's phases are written to stderr,
+// in ms since F10, to see where a start spends its time.
+struct PhaseClock {
+    bool on = qEnvironmentVariableIsSet("TAVRIN_STEP_TIMES");
+    QElapsedTimer clock;
+    void restart() { if (on) clock.start(); }
+    void mark(const char *phase)
+    {
+        if (!on || !clock.isValid())
+            return;
+        // And the processor time Tavrin itself has taken (it shares the
+        // processors with the compiler and gdb).
+        double cpu = 0;
+#ifdef Q_OS_UNIX
+        struct rusage self {};
+        ::getrusage(RUSAGE_SELF, &self);
+        cpu = (self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e3
+              + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e3;
+#endif
+        std::fprintf(stderr, "step %6.1f ms  (Tavrin's processor time %8.1f ms)  %s\n",
+                     double(clock.nsecsElapsed()) / 1e6, cpu, phase);
+    }
+};
+PhaseClock &phases()
+{
+    static PhaseClock c;
+    return c;
+}
 
 // The folders of the system's library headers. gdb's `skip -gfi` globs do
 // not cross '/', so every folder gets a rule of its own.
@@ -78,13 +113,28 @@ const QStringList &libraryHeaderFolders()
 // gdb's Python: the standard library's value printers (found without
 // auto-loading anything), and one MI command that tells a frame's
 // variables' declaration lines and its function's last line, which MI
-// itself does not.
-QString pythonSetup()
+// itself does not. The printers' module is large, and its folder is the
+// system's: compiled once into `cacheFolder` (when there is one), it is
+// not compiled again at every start. And the skip rules for the library
+// headers' folders, all at once rather than as many commands.
+QString pythonSetup(const QString &cacheFolder)
 {
-    const QStringList lines = {
-        QStringLiteral("import gdb"),
+    // Paths as hex digits: no quoting to get wrong.
+    const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
+    QStringList lines = {QStringLiteral("import gdb, os, sys")};
+    if (!cacheFolder.isEmpty()) {
+        lines << QStringLiteral("sys.dont_write_bytecode = False")
+              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))")
+                     .arg(hex(QDir(cacheFolder).filePath(QStringLiteral("python"))));
+    }
+    QStringList folders;
+    for (const QString &folder : libraryHeaderFolders())
+        folders << QStringLiteral("'%1'").arg(hex(folder));
+    lines << QStringLiteral("try:") << QStringLiteral("    for f in [%1]:").arg(folders.join(u','))
+          << QStringLiteral("        gdb.execute('skip -gfi ' + os.fsdecode(bytes.fromhex(f)) + '/*', to_string=True)")
+          << QStringLiteral("except Exception:") << QStringLiteral("    pass");
+    lines << QStringList{
         QStringLiteral("try:"),
-        QStringLiteral("    import sys"),
         QStringLiteral("    sys.path.insert(0, '/usr/share/gcc/python')"),
         QStringLiteral("    from libstdcxx.v6 import register_libstdcxx_printers"),
         QStringLiteral("    register_libstdcxx_printers(None)"),
@@ -326,6 +376,7 @@ public:
 
     void begin(const QString &source, const QString &listingName, const run::Compiler &c, const QString &gdbPath)
     {
+        phases().restart();
         name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
         debugger = gdbPath;
         outputChars = 0;
@@ -377,6 +428,7 @@ public:
         if (recipe->traits().usesCompatLayer())
             h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         emitLine(run::LineKind::Header, h + u'.');
+        phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
         startCompiler();
     }
 
@@ -399,6 +451,7 @@ public:
         QObject::connect(compilation.get(), &run::Compilation::line, q,
                          [this](run::LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
         QObject::connect(compilation.get(), &run::Compilation::finished, q, [this](bool ok) {
+            phases().mark("compile end");
             endCompiler();
             if (!ok) {
                 end(QStringLiteral("Compilation failed."));
@@ -464,6 +517,20 @@ public:
         QStringList args = {QStringLiteral("--interpreter=mi3"), QStringLiteral("-nx"), QStringLiteral("-q")};
         for (const QString &setting : {
                  QStringLiteral("set debuginfod enabled off"),
+                 // No separate debug files for the system's libraries
+                 // (libc6-dbg and the like): reading libc's takes longer
+                 // than the rest of a start, and the learner never sees
+                 // inside a library. Their own symbols and unwinding
+                 // tables still load, so a crash inside one unwinds to the
+                 // listing's line, and a step over a library call works.
+                 QStringLiteral("set debug-file-directory"),
+                 // Nor the libraries' own symbols at the start (the C
+                 // library's still load, for threads): the standard C++
+                 // library's take a good part of the run to main. A stop
+                 // outside the listing loads them all before the stack is
+                 // read (stopped()), so that a crash or a wait for input
+                 // inside a library unwinds to the listing's line.
+                 QStringLiteral("set auto-solib-add off"),
                  QStringLiteral("set auto-load off"),
                  QStringLiteral("set startup-with-shell off"),
                  QStringLiteral("set disable-randomization off"),
@@ -471,7 +538,7 @@ public:
                  QStringLiteral("set pagination off"),
                  QStringLiteral("set print elements 200"),
                  QStringLiteral("set charset UTF-8"),
-                 pythonSetup(),
+                 pythonSetup(run::buildCacheFolder()),
              })
             args << QStringLiteral("-iex") << setting;
         gdb->start(debugger, args);
@@ -479,11 +546,10 @@ public:
             return;
         run::adopt(*gdb);
 
-        send("-gdb-set mi-async on");
+        phases().mark("gdb launched");
+        send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready (its Python set up)"); });
         send("-enable-pretty-printing");
         send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
-        for (const QString &folder : libraryHeaderFolders())
-            console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
     }
 
     void startDebugger()
@@ -494,15 +560,18 @@ public:
         for (const QString &folder : recipe->supportFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
         send("-file-exec-and-symbols " + mi::quote(executable), [this](const Record &r) {
+            phases().mark("exec-and-symbols done");
             if (r.recordClass == u"error")
                 fail(r.field(u"msg"));
         });
         const QString entry = recipe->traits().voidMain ? kEntry : QStringLiteral("main");
         send("-break-insert -t --qualified " + entry.toUtf8(), [this](const Record &r) {
+            phases().mark("breakpoint set");
             if (r.recordClass == u"error")
                 fail(r.field(u"msg"));
         });
         send("-exec-run", [this](const Record &r) {
+            phases().mark("run answered");
             if (r.recordClass != u"error")
                 return;
             const QString msg = r.field(u"msg") + u'\n' + gdbLog.join(u'\n');
@@ -726,11 +795,18 @@ public:
 
     void stopped(const Record &r)
     {
+        if (history.isEmpty())
+            phases().mark("stopped");
         waitPoll.stop();
         readTerminal(true);
         if (state == State::Idle)
             return;
         const QString reason = r.field(u"reason");
+        if (const Value *frame = r.find(u"frame"); frame && !inListing(*frame)) {
+            // Symbols of the libraries loaded so far (none new: at once),
+            // before the stack is read below: gdb takes commands in order.
+            console(QStringLiteral("sharedlibrary"));
+        }
         if (reason == u"signal-received" && r.field(u"signal-name") == u"SIGINT" && interruptedForInput) {
             // Stopped only to see where the program waits: it goes on as
             // it was told (a Run to Cursor's breakpoint stays).
@@ -798,6 +874,8 @@ public:
         send("-stack-list-frames 0 200", [this, now, kind](const Record &r) {
             if (generation != now)
                 return;
+            if (history.isEmpty())
+                phases().mark("stack read");
             const Value *stack = r.find(u"stack");
             const auto all = stack ? stack->elements() : QList<const Value *>();
             QList<int> levels;
@@ -1006,9 +1084,14 @@ public:
             f.variables = params + locals;
         }
         memos = next;
+        const bool first = history.isEmpty();
+        if (first)
+            phases().mark("variables read, paused");
         history.add(std::move(pause));
         setState(history.newest().kind == Pause::Kind::Crashed ? State::Crashed : State::Paused);
         emit q->paused();
+        if (first)
+            phases().mark("pause shown");
     }
 
     // ------------------------------------------------------------- commands

@@ -5,8 +5,9 @@
 // along, and end gdb, the program and the scratch folder when it is over.
 // Free of widgets; the console shows what it reports (step_console).
 //
-// gdb runs with no init files, no debuginfod and no auto-loaded scripts;
-// the program's standard streams are a pseudo-terminal of Tavrin's own.
+// gdb runs with no init files, no debuginfod, no auto-loaded scripts and
+// no separate debug files of the system's libraries; the program's
+// standard streams are a pseudo-terminal of Tavrin's own.
 // Library code (the standard library's headers, Tavrin's compatibility
 // layer and prelude) is skipped, so Step Into never lands there.
 #include "step_history.h"

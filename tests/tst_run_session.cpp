@@ -130,6 +130,18 @@ class RunSessionTest : public QObject
         QVERIFY(!session.isActive());
     }
 
+    // The linker is looked for once per compiler, at its first Run, in the
+    // background: settled beforehand (and again once a test has made the
+    // searches be forgotten), so that the search's links and scratch
+    // folder are not taken for what a run left behind.
+    void settleLinkerSearches()
+    {
+        run::fastLinker(m_gxx, true);
+        if (const run::Compiler clang = compilerNamed(QStringLiteral("clang++")); !clang.program.isEmpty())
+            run::fastLinker(clang, true);
+        run::waitForScratchRemovals();
+    }
+
     // Nothing of any run is left: no process, no scratch folder.
     void verifyNothingLeft()
     {
@@ -152,14 +164,9 @@ private slots:
         m_gxx = compilerNamed(QStringLiteral("g++"));
         if (m_gxx.program.isEmpty())
             QSKIP("no g++ on the PATH");
-        // The linker is looked for once, at the first Run, in the
-        // background: settled here, so that its test links are not taken
-        // for processes a run left behind.
-        run::fastLinker(m_gxx, true);
-        if (const run::Compiler clang = compilerNamed(QStringLiteral("clang++")); !clang.program.isEmpty())
-            run::fastLinker(clang, true);
-        run::waitForScratchRemovals();
+        settleLinkerSearches();
     }
+
 
     void cleanup() { verifyNothingLeft(); }
 
@@ -190,6 +197,7 @@ private slots:
         const auto restore = qScopeGuard([&] {
             qputenv("PATH", path);
             run::forgetCompilerSearch();
+            settleLinkerSearches();
         });
         qputenv("PATH", bin.path().toLocal8Bit());
         run::forgetCompilerSearch();
@@ -586,6 +594,8 @@ private slots:
         runToEnd(session, QStringLiteral("int main() { return 4; }\n"), QStringLiteral("Slow"), {}, slow);
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 4."));
         QVERIFY2(ticks >= 40, qPrintable(QString::number(ticks))); // about 3 s of 50 ms ticks
+        run::fastLinker(slow, true); // this compiler's own search
+        run::waitForScratchRemovals();
     }
 
     // Tavrin killed (a crash, SIGKILL) takes the learner's program with
@@ -1019,6 +1029,7 @@ private slots:
         const auto restore = qScopeGuard([&] {
             qputenv("PATH", path);
             run::forgetCompilerSearch();
+            settleLinkerSearches();
         });
         qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
         run::forgetCompilerSearch();
@@ -1048,6 +1059,33 @@ private slots:
                  QStringLiteral("Linker"));
         QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
         QCOMPARE(t.output(), expected);
+    }
+
+    // The search runs in the background at the first Run; runs (and step
+    // sessions) that end meanwhile end the strays of learners' programs,
+    // never the search's links, so a working linker is still found.
+    void linkerSearchOutlivesEndedRuns()
+    {
+        bool any = false;
+        for (const QString &name : {QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")})
+            any = any || !QStandardPaths::findExecutable(QStringLiteral("ld.") + name).isEmpty();
+        if (!any)
+            QSKIP("no lld, mold or gold installed");
+        const auto restore = qScopeGuard([this] {
+            run::forgetCompilerSearch();
+            settleLinkerSearches();
+        });
+        run::forgetCompilerSearch();
+        run::fastLinker(m_gxx); // starts the search
+        QElapsedTimer clock;
+        clock.start();
+        // (Empty both while it runs and when it found nothing: a search
+        // that failed keeps this going to the time limit.)
+        while (run::fastLinker(m_gxx).isEmpty() && clock.elapsed() < 30000) {
+            run::endStrays();
+            QTest::qWait(5);
+        }
+        QVERIFY(!run::fastLinker(m_gxx, true).isEmpty());
     }
 };
 

@@ -304,6 +304,104 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
     }
 
+    // Step Into passes over the library headers' code on a line (skipped,
+    // not stepped out of) and goes on into the listing's own function
+    // called after it on the same line.
+    void stepIntoPastHeaderCode()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <vector>\nint Twice(int x)\n{\n    return 2 * x;\n}\n"
+                                       "int main()\n{\n    std::vector<int> v(3);\n"
+                                       "    int n = (int) v.size() + Twice(4);\n    return n;\n}\n")));
+        QCOMPARE(d.line(), 8);
+        d.over();
+        QCOMPARE(d.line(), 9);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Twice"));
+        QCOMPARE(d.line(), 4);
+        QCOMPARE(d.value(QStringLiteral("x")), QStringLiteral("4"));
+    }
+
+    // Step Into on lines that call into the libraries (whose symbols gdb
+    // has not read) goes to the listing's next line, through a wait for
+    // input too, and Step Out of main runs on to the end.
+    void stepIntoLibraryCalls()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <cstring>\n#include <iostream>\n#include <string>\nusing namespace std;\n"
+                                       "int main()\n{\n    string s;\n    getline(cin, s);\n"
+                                       "    int n = (int) strlen(s.c_str());\n    cout << n << endl;\n    return 0;\n}\n")));
+        QCOMPARE(d.line(), 7);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 8);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Waiting);
+        QCOMPARE(d.session.waitingLine(), 8);
+        d.session.sendLine(QStringLiteral("abcd"));
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 9);
+        QCOMPARE(d.value(QStringLiteral("s")), QStringLiteral("\"abcd\""));
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 10);
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("4"));
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 11);
+        QCOMPARE(d.take(), QStringLiteral("4\n"));
+        d.session.stepOut();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program finished with exit code 0."));
+    }
+
+    // A crash inside a library call (gdb reads the libraries' own symbols
+    // and unwinding tables when it stops there, never their separate
+    // debug files) lights the listing's line that made the call, with its
+    // variables; going on ends the program by that signal.
+    void crashInLibrary_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("signal");
+        const QString head = QStringLiteral("#include <cstring>\n#include <stdexcept>\n#include <vector>\n"
+                                            "int main()\n{\n    int n = 7;\n");
+        QTest::newRow("strlen of a null pointer")
+            << head + QStringLiteral("    const char *none = 0;\n    n = (int) strlen(none);\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+        QTest::newRow("strcpy into a null pointer")
+            << head + QStringLiteral("    char *to = 0;\n    strcpy(to, \"abc\");\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+        QTest::newRow("uncaught exception")
+            << head + QStringLiteral("    if (n > 0)\n        throw std::runtime_error(\"no\");\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+        QTest::newRow("vector at() out of range")
+            << head + QStringLiteral("    std::vector<int> v(2);\n    n = v.at(5);\n    return n;\n}\n") << 8
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+    }
+
+    void crashInLibrary()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        QFETCH(QString, signal);
+        Driver d;
+        QVERIFY(d.start(source));
+        QCOMPARE(d.line(), 6);
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Crashed);
+        QCOMPARE(d.now().frames.size(), 1);
+        QCOMPARE(d.now().function(), QStringLiteral("main"));
+        QCOMPARE(d.line(), line);
+        QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("7"));
+        d.session.stepOver();
+        QVERIFY(d.settle());
+        QCOMPARE(d.transcript.last(), signal);
+    }
+
     // A flood of output while the program runs on stops the session at
     // Run's limit, as it stops a run; the transcript gets no more.
     void floodStops()
