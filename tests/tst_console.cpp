@@ -36,11 +36,6 @@ namespace {
 const QString kRun = QStringLiteral("&Run");
 const QString kNoCompiler = QStringLiteral("Run (no C++ compiler found)");
 
-QStringList leftIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
 // The child of `root` a screen reader knows by `name`.
 template <class W>
 W *named(QWidget *root, const QString &name)
@@ -122,10 +117,7 @@ class ConsoleTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_temp;
-    QString m_scratchRoot;
-    int m_cases = 0;
-    QByteArray m_savedTmp;
+    std::unique_ptr<testing::CaseFolders> m_folders;
     std::unique_ptr<testing::MessageRecorder> m_messages;
     std::unique_ptr<Program> m_program;
 
@@ -180,40 +172,25 @@ private:
         return QTest::qWaitFor([&] { return c.finished(); }, 30000);
     }
 
-    void verifyAllGone()
-    {
-        run::waitForScratchRemovals(); // folders are removed in the background
-        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
-        QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
-    }
+    void verifyAllGone() { m_folders->verifyAllGone(); }
 
 private slots:
     void initTestCase()
     {
         prepareApplication();
         QStandardPaths::setTestModeEnabled(true); // the header cache goes to the test's own cache
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_savedTmp = qgetenv("TMPDIR");
+        m_folders = std::make_unique<testing::CaseFolders>();
         QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
         // The linker is looked for once, at the first Run, in the
         // background: settled here, so that its test links are not taken
         // for processes a case left behind.
         run::fastLinker(*run::findCompiler(), true);
     }
-    void cleanupTestCase()
-    {
-        if (m_savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTmp);
-    }
+    void cleanupTestCase() { m_folders.reset(); }
     // Each case has a temporary folder of its own.
     void init()
     {
-        m_scratchRoot = m_temp->path() + QStringLiteral("/case%1").arg(++m_cases);
-        QVERIFY(QDir().mkpath(m_scratchRoot));
-        qputenv("TMPDIR", QFile::encodeName(m_scratchRoot));
+        QVERIFY(m_folders->next());
         m_messages = std::make_unique<testing::MessageRecorder>();
     }
     void cleanup()
@@ -339,7 +316,7 @@ private slots:
         QVERIFY(c.window);
         QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
         QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
-        QVERIFY(!c.output->toPlainText().contains(m_scratchRoot));
+        QVERIFY(!c.output->toPlainText().contains(m_folders->current()));
 
         QTextBlock line;
         for (QTextBlock b = c.output->document()->begin(); b.isValid(); b = b.next()) {
@@ -475,12 +452,12 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!c.finished());
         QVERIFY(c.stop->isEnabled());
-        QVERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
+        QVERIFY(!testing::processesIn(m_folders->current()).isEmpty());
 
         QTest::mouseClick(c.stop, Qt::LeftButton);
         QTRY_COMPARE(c.last(), QStringLiteral("Program stopped."));
         QCOMPARE(c.lines().filter(QStringLiteral("Program ")).size(), 1);
-        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
+        QTRY_VERIFY2(testing::processesIn(m_folders->current()).isEmpty(), qPrintable(testing::processesIn(m_folders->current()).join(u'\n')));
         QVERIFY(!c.stop->isEnabled());
     }
 
@@ -542,9 +519,9 @@ private slots:
         if (midRun)
             QVERIFY2(waitFor(c, QStringLiteral("Please enter your name")), qPrintable(c.output->toPlainText()));
         else
-            QTRY_VERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
+            QTRY_VERIFY(!testing::processesIn(m_folders->current()).isEmpty());
         QVERIFY(!c.finished());
-        QVERIFY(!leftIn(m_scratchRoot).isEmpty());
+        QVERIFY(!m_folders->entries().isEmpty());
 
         QPointer<run::ConsoleWindow> window = c.window;
         if (closeFrame) {
@@ -562,8 +539,8 @@ private slots:
         // Ended at once, before the event loop turns again; the folders
         // go in the background.
         run::waitForScratchRemovals();
-        QVERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
-        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(), qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
+        QVERIFY2(m_folders->entries().isEmpty(), qPrintable(m_folders->entries().join(u' ')));
+        QTRY_VERIFY2(testing::processesIn(m_folders->current()).isEmpty(), qPrintable(testing::processesIn(m_folders->current()).join(u'\n')));
         testing::settle();
         QVERIFY(!window);
     }

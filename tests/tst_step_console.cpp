@@ -44,11 +44,6 @@ W *named(QWidget *root, const QString &name)
     return nullptr;
 }
 
-QStringList leftIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
 // The console stepping through a listing, as the learner sees it.
 struct View {
     run::ConsoleWindow *window = nullptr;
@@ -130,10 +125,7 @@ class StepConsoleTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_temp;
-    QString m_scratchRoot;
-    int m_cases = 0;
-    QByteArray m_savedTmp;
+    std::unique_ptr<testing::CaseFolders> m_folders;
     std::unique_ptr<testing::MessageRecorder> m_messages;
     std::unique_ptr<Program> m_program;
 
@@ -178,36 +170,21 @@ private:
         QTest::keyClick(v.window, key, mods);
     }
 
-    void verifyAllGone()
-    {
-        QTRY_VERIFY2(testing::processesIn(m_scratchRoot).isEmpty(),
-                     qPrintable(testing::processesIn(m_scratchRoot).join(u'\n')));
-        QTRY_VERIFY2(leftIn(m_scratchRoot).isEmpty(), qPrintable(leftIn(m_scratchRoot).join(u' ')));
-    }
+    void verifyAllGone() { m_folders->verifyAllGone(); }
 
 private slots:
     void initTestCase()
     {
         prepareApplication();
         QStandardPaths::setTestModeEnabled(true);
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_savedTmp = qgetenv("TMPDIR");
+        m_folders = std::make_unique<testing::CaseFolders>();
         QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
         QVERIFY2(!step::findDebugger().isEmpty(), "these tests need gdb on the PATH");
     }
-    void cleanupTestCase()
-    {
-        if (m_savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTmp);
-    }
+    void cleanupTestCase() { m_folders.reset(); }
     void init()
     {
-        m_scratchRoot = m_temp->path() + QStringLiteral("/case%1").arg(++m_cases);
-        QVERIFY(QDir().mkpath(m_scratchRoot));
-        qputenv("TMPDIR", QFile::encodeName(m_scratchRoot));
+        QVERIFY(m_folders->next());
         m_messages = std::make_unique<testing::MessageRecorder>();
     }
     void cleanup()
@@ -491,7 +468,7 @@ private slots:
         keyInBox(box, Qt::Key_F10);
         View v = view(QStringLiteral("Functions - Step"));
         QVERIFY(v.waitPosition(QStringLiteral("Paused at line 25 in main")));
-        QVERIFY(!testing::processesIn(m_scratchRoot).isEmpty());
+        QVERIFY(!testing::processesIn(m_folders->current()).isEmpty());
         if (how == u"close") {
             v.window->close();
             testing::settle();

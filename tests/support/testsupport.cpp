@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "run/scratch_folder.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -123,6 +126,43 @@ QStringList processesIn(const QString &folder)
         found << pid + QStringLiteral(": ") + cmdline;
     }
     return found;
+}
+
+CaseFolders::CaseFolders()
+    : m_root(std::make_unique<QTemporaryDir>())
+    , m_savedTmp(qgetenv("TMPDIR"))
+{
+}
+
+CaseFolders::~CaseFolders()
+{
+    if (m_savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTmp);
+}
+
+bool CaseFolders::next()
+{
+    if (!m_root->isValid())
+        return false;
+    m_current = m_root->path() + QStringLiteral("/case%1").arg(++m_cases);
+    if (!QDir().mkpath(m_current))
+        return false;
+    qputenv("TMPDIR", QFile::encodeName(m_current));
+    return true;
+}
+
+QStringList CaseFolders::entries() const
+{
+    return QDir(m_current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void CaseFolders::verifyAllGone() const
+{
+    run::waitForScratchRemovals();
+    QTRY_VERIFY2(processesIn(m_current).isEmpty(), qPrintable(processesIn(m_current).join(u'\n')));
+    QTRY_VERIFY2(entries().isEmpty(), qPrintable(entries().join(u' ')));
 }
 
 } // namespace testing

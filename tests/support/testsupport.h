@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QTemporaryDir;
 class QWidget;
 
 namespace testing {
@@ -59,5 +61,31 @@ void settle();
 // line"; zombies (ended, not yet reaped) aside. Tavrin's runs give the
 // compiler and the program their scratch folder as working folder.
 QStringList processesIn(const QString &folder);
+
+// A test that runs programs gives each case a folder of its own as the
+// temporary folder (TMPDIR), where Tavrin makes its scratch folders, so
+// that whatever a case leaves behind (a process, a folder) shows. Made in
+// initTestCase(), next() in init(), verifyAllGone() in cleanup(); TMPDIR
+// is set back when it goes.
+class CaseFolders
+{
+public:
+    CaseFolders();
+    ~CaseFolders();
+    // A new, empty folder for the next case, named by TMPDIR from now on.
+    bool next();
+    const QString &current() const { return m_current; }
+    // What the current folder holds.
+    QStringList entries() const;
+    // No process works in the current folder and it is empty (each waited
+    // for a while: scratch folders are removed in the background).
+    void verifyAllGone() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    QByteArray m_savedTmp;
+    QString m_current;
+    int m_cases = 0;
+};
 
 } // namespace testing
