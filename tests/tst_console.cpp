@@ -36,16 +36,6 @@ namespace {
 const QString kRun = QStringLiteral("&Run");
 const QString kNoCompiler = QStringLiteral("Run (no C++ compiler found)");
 
-// The child of `root` a screen reader knows by `name`.
-template <class W>
-W *named(QWidget *root, const QString &name)
-{
-    for (W *w : root->findChildren<W *>())
-        if (w->accessibleName() == name)
-            return w;
-    return nullptr;
-}
-
 // A console as the learner sees it.
 struct Console {
     run::ConsoleWindow *window = nullptr;
@@ -86,10 +76,10 @@ Console console(const QString &title)
     if (all.size() != 1)
         return c;
     c.window = all.first();
-    c.output = named<QPlainTextEdit>(c.window, QStringLiteral("Output"));
-    c.input = named<QLineEdit>(c.window, QStringLiteral("Input"));
-    c.stop = named<QPushButton>(c.window, QStringLiteral("Stop"));
-    c.runAgain = named<QPushButton>(c.window, QStringLiteral("Run Again"));
+    c.output = testing::accessibleChild<QPlainTextEdit>(c.window, QStringLiteral("Output"));
+    c.input = testing::accessibleChild<QLineEdit>(c.window, QStringLiteral("Input"));
+    c.stop = testing::accessibleChild<QPushButton>(c.window, QStringLiteral("Stop"));
+    c.runAgain = testing::accessibleChild<QPushButton>(c.window, QStringLiteral("Run Again"));
     return c;
 }
 
@@ -126,33 +116,11 @@ private:
     ui::TextBox *openListing(S screen, int tab)
     {
         m_program = std::make_unique<Program>();
-        Program &p = *m_program;
-        p.start();
-        Screen *hub = p.registry().screen(S::Main);
-        if (screen == S::Pitfalls1) {
-            testing::click(testing::visibleMember(hub, QStringLiteral("Label8")));
-            testing::click(testing::visibleMember(p.registry().screen(S::Pitfalls), QStringLiteral("Label8")));
-        } else {
-            const int n = static_cast<int>(screen) - static_cast<int>(S::Topic1) + 1;
-            testing::click(testing::visibleMember(hub, QStringLiteral("Label%1").arg(n)));
-        }
-        auto *s = qobject_cast<TabbedScreen *>(p.registry().screen(screen));
-        if (!s)
-            return nullptr;
-        testing::clickTab(s->tabStrip(), tab);
-        auto *box = qobject_cast<ui::TextBox *>(testing::visibleMember(s, QStringLiteral("Text1")));
-        focus(box);
-        return QTest::currentTestFailed() ? nullptr : box;
+        m_program->start();
+        return testing::openListing(*m_program, screen, tab);
     }
 
-    void focus(ui::TextBox *box)
-    {
-        QWidget *frame = &m_program->frame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
-        box->setFocus(Qt::MouseFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), box);
-    }
+    void focus(ui::TextBox *box) { testing::focusBox(*m_program, box); }
 
     // Presses F5 in the box and waits for its console.
     Console pressF5(ui::TextBox *box, const QString &title)

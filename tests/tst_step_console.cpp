@@ -34,16 +34,6 @@ using S = ScreenId;
 
 namespace {
 
-template <class W>
-W *named(QWidget *root, const QString &name)
-{
-    // What the learner can see: a part the window hides is not there.
-    for (W *w : root->findChildren<W *>())
-        if (w->accessibleName() == name && w->isVisibleTo(root))
-            return w;
-    return nullptr;
-}
-
 // The console stepping through a listing, as the learner sees it.
 struct View {
     run::ConsoleWindow *window = nullptr;
@@ -53,7 +43,7 @@ struct View {
     QPlainTextEdit *output = nullptr;
     QLineEdit *input = nullptr;
 
-    QPushButton *button(const char *name) const { return named<QPushButton>(window, QString::fromLatin1(name)); }
+    QPushButton *button(const char *name) const { return testing::accessibleChild<QPushButton>(window, QString::fromLatin1(name)); }
     QString text() const { return output->toPlainText(); }
     QString lastLine() const { return text().split(u'\n').last(); }
     bool waitPosition(const QString &expected) const
@@ -89,11 +79,11 @@ View view(const QString &title)
             v.window = s;
     if (!v.window)
         return v;
-    v.position = named<QLabel>(v.window, QStringLiteral("Position"));
-    v.variables = named<QTreeWidget>(v.window, QStringLiteral("Variables"));
-    v.stack = named<QListWidget>(v.window, QStringLiteral("Call Stack"));
-    v.output = named<QPlainTextEdit>(v.window, QStringLiteral("Output"));
-    v.input = named<QLineEdit>(v.window, QStringLiteral("Input"));
+    v.position = testing::accessibleChild<QLabel>(v.window, QStringLiteral("Position"));
+    v.variables = testing::accessibleChild<QTreeWidget>(v.window, QStringLiteral("Variables"));
+    v.stack = testing::accessibleChild<QListWidget>(v.window, QStringLiteral("Call Stack"));
+    v.output = testing::accessibleChild<QPlainTextEdit>(v.window, QStringLiteral("Output"));
+    v.input = testing::accessibleChild<QLineEdit>(v.window, QStringLiteral("Input"));
     return v;
 }
 
@@ -129,31 +119,16 @@ private:
     std::unique_ptr<testing::MessageRecorder> m_messages;
     std::unique_ptr<Program> m_program;
 
+    // Starts Tavrin and opens the listing on tab `tab` of `screen` (a topic
+    // screen or the exercises), reached by clicks; the box has the focus.
     ui::TextBox *openListing(S screen, int tab)
     {
         m_program = std::make_unique<Program>();
-        Program &p = *m_program;
-        p.start();
-        Screen *hub = p.registry().screen(S::Main);
-        const int n = static_cast<int>(screen) - static_cast<int>(S::Topic1) + 1;
-        testing::click(testing::visibleMember(hub, QStringLiteral("Label%1").arg(n)));
-        auto *s = qobject_cast<TabbedScreen *>(p.registry().screen(screen));
-        if (!s)
-            return nullptr;
-        testing::clickTab(s->tabStrip(), tab);
-        auto *box = qobject_cast<ui::TextBox *>(testing::visibleMember(s, QStringLiteral("Text1")));
-        focus(box);
-        return box;
+        m_program->start();
+        return testing::openListing(*m_program, screen, tab);
     }
 
-    void focus(ui::TextBox *box)
-    {
-        QWidget *frame = &m_program->frame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
-        box->setFocus(Qt::MouseFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), box);
-    }
+    void focus(ui::TextBox *box) { testing::focusBox(*m_program, box); }
 
     // Presses `key` in the box (it takes the focus first).
     void keyInBox(ui::TextBox *box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)

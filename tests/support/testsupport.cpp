@@ -1,8 +1,12 @@
 #include "testsupport.h"
 
 #include "run/scratch_folder.h"
+#include "shell/program.h"
+#include "shell/registry.h"
+#include "shell/tabbed_screen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -126,6 +130,36 @@ QStringList processesIn(const QString &folder)
         found << pid + QStringLiteral(": ") + cmdline;
     }
     return found;
+}
+
+ui::TextBox *openListing(Program &program, ScreenId screen, int tab)
+{
+    Screen *hub = program.registry().screen(ScreenId::Main);
+    if (screen == ScreenId::Pitfalls1) {
+        click(visibleMember(hub, QStringLiteral("Label8")));
+        click(visibleMember(program.registry().screen(ScreenId::Pitfalls), QStringLiteral("Label8")));
+    } else {
+        const int n = static_cast<int>(screen) - static_cast<int>(ScreenId::Topic1) + 1;
+        click(visibleMember(hub, QStringLiteral("Label%1").arg(n)));
+    }
+    auto *s = qobject_cast<TabbedScreen *>(program.registry().screen(screen));
+    if (!s)
+        return nullptr;
+    clickTab(s->tabStrip(), tab);
+    auto *box = qobject_cast<ui::TextBox *>(visibleMember(s, QStringLiteral("Text1")));
+    if (!box)
+        return nullptr;
+    focusBox(program, box);
+    return QTest::currentTestFailed() ? nullptr : box;
+}
+
+void focusBox(Program &program, ui::TextBox *box)
+{
+    QWidget *frame = &program.frame();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 CaseFolders::CaseFolders()

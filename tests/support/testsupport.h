@@ -3,16 +3,18 @@
 #include "shell/caption_label.h"
 #include "shell/controls.h"
 #include "shell/messages.h"
+#include "shell/screen_id.h"
 
 #include <QPoint>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class Program;
 class QTemporaryDir;
-class QWidget;
 
 namespace testing {
 
@@ -61,6 +63,24 @@ void settle();
 // line"; zombies (ended, not yet reaped) aside. Tavrin's runs give the
 // compiler and the program their scratch folder as working folder.
 QStringList processesIn(const QString &folder);
+
+// The child of `root` a screen reader knows by `name`, among those shown
+// (a part the window hides is not there for the learner).
+template <class W>
+W *accessibleChild(QWidget *root, const QString &name)
+{
+    for (W *w : root->findChildren<W *>())
+        if (w->accessibleName() == name && w->isVisibleTo(root))
+            return w;
+    return nullptr;
+}
+
+// Opens, by clicks from the hub, the listing on tab `tab` of `screen` (a
+// topic screen or the exercises) of the started `program`, and gives its
+// box the keyboard focus; null if it is not there.
+ui::TextBox *openListing(Program &program, ScreenId screen, int tab);
+// The frame becomes the active window, with the keyboard focus in `box`.
+void focusBox(Program &program, ui::TextBox *box);
 
 // A test that runs programs gives each case a folder of its own as the
 // temporary folder (TMPDIR), where Tavrin makes its scratch folders, so
