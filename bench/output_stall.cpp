@@ -71,7 +71,10 @@ Stall longestStall(const QString &source, const run::Compiler &compiler)
     frame.show();
     auto *console = new run::ConsoleWindow(*box, QStringLiteral("Flood"));
     auto *transcript = console->findChild<QPlainTextEdit *>();
-    auto *stop = console->findChild<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+    QPushButton *stop = nullptr;
+    for (QPushButton *b : console->findChildren<QPushButton *>())
+        if (b->accessibleName() == QLatin1String("Stop"))
+            stop = b;
 
     QElapsedTimer clock;
     Stall longest;
