@@ -450,6 +450,8 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)
 void ConsoleWindow::closeEvent(QCloseEvent *e)
 {
     endRun();
+    // It goes (deleted later): the next run opens a new console.
+    m_disposed = true;
     e->accept();
 }
 

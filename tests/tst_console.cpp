@@ -513,6 +513,26 @@ private slots:
         QVERIFY(!window);
     }
 
+    // F5 straight after closing the console, before it is gone, opens a
+    // new console that runs, rather than reusing the one going.
+    void runRightAfterClosing()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        focus(box);
+        QPointer<run::ConsoleWindow> closed = c.window;
+        QVERIFY(closed->close());
+        QTest::keyClick(box, Qt::Key_F5);
+        testing::settle();
+        QVERIFY(!closed);
+        Console again = console(QStringLiteral("While 1 - Run"));
+        QVERIFY(again.window && again.window->isVisible());
+        QVERIFY2(waitUntilFinished(again), qPrintable(again.output->toPlainText()));
+    }
+
     // With no compiler on the PATH the entry stays, greyed and saying why,
     // and F5 tells the learner in a message box.
     void withoutACompiler()
