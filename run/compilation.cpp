@@ -107,4 +107,44 @@ void Compilation::compilerFinished(int code, bool normalExit)
     emit finished(ok);
 }
 
+ListingBuild::ListingBuild() = default;
+
+ListingBuild::~ListingBuild() { end(); }
+
+void ListingBuild::start(BuildRecipe &recipe, const QString &source, const QString &sourceFile,
+                         const QString &executable, const QString &name, const QString &workFolder)
+{
+    abort();
+    m_compilation = std::make_unique<Compilation>(recipe, source, sourceFile, executable, name, workFolder);
+    connect(m_compilation.get(), &Compilation::line, this, &ListingBuild::line);
+    connect(m_compilation.get(), &Compilation::finished, this, [this, &recipe](bool ok) {
+        abort();
+        if (ok && (!m_precompile || !m_precompile->isRunning()))
+            m_precompile = std::make_unique<BackgroundPrecompile>(recipe);
+        emit finished(ok);
+    });
+    m_compilation->start();
+}
+
+void ListingBuild::abort()
+{
+    if (!m_compilation)
+        return;
+    // It may be inside one of its own signals.
+    m_compilation->disconnect(this);
+    m_compilation->abort();
+    m_compilation.release()->deleteLater();
+}
+
+void ListingBuild::end()
+{
+    // At once: this is for a session that goes, not a listener.
+    if (m_compilation)
+        m_compilation->disconnect(this);
+    m_compilation.reset();
+    m_precompile.reset();
+}
+
+bool ListingBuild::isPrecompiling() const { return m_precompile && m_precompile->isRunning(); }
+
 } // namespace run

@@ -16,6 +16,7 @@ class QProcess;
 
 namespace run {
 
+class BackgroundPrecompile;
 class BuildRecipe;
 class Explainer;
 
@@ -51,6 +52,37 @@ private:
     std::unique_ptr<QProcess> m_compiler;
     bool m_withPrecompiled = false;
     bool m_retried = false;
+};
+
+// The build of a session (a run, a step session): its compile, and once
+// that has built the program, a precompiled header for the next builds in
+// the background at low priority (one at a time; it goes on after the
+// compile and ends with the build).
+class ListingBuild : public QObject
+{
+    Q_OBJECT
+public:
+    ListingBuild();
+    ~ListingBuild() override;
+
+    // Compiles as Compilation does, ending a compile still under way.
+    // `recipe` must outlive the compile.
+    void start(BuildRecipe &recipe, const QString &source, const QString &sourceFile, const QString &executable,
+               const QString &name, const QString &workFolder);
+    // Ends the compile now; nothing more is reported. A precompile goes on.
+    void abort();
+    // Ends the compile and the precompile now (not from within one of
+    // this build's signals).
+    void end();
+    bool isPrecompiling() const;
+
+signals:
+    void line(run::LineKind kind, const QString &text, int listingLine);
+    void finished(bool ok);
+
+private:
+    std::unique_ptr<Compilation> m_compilation;
+    std::unique_ptr<BackgroundPrecompile> m_precompile;
 };
 
 } // namespace run

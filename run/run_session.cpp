@@ -115,6 +115,16 @@ public:
     {
         drain.setInterval(0);
         QObject::connect(&drain, &QTimer::timeout, q, [this] { readOutput(); });
+        // The compile is shared with Step Through: the same messages and
+        // explanations, and a precompiled header for the next runs.
+        QObject::connect(&build, &ListingBuild::line, q,
+                         [this](LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
+        QObject::connect(&build, &ListingBuild::finished, q, [this](bool ok) {
+            if (ok)
+                startProgram();
+            else
+                end(QStringLiteral("Compilation failed."));
+        });
         // A program that ended while something it started still holds its
         // terminal: that something ends too, shortly after.
         lingering.setSingleShot(true);
@@ -127,9 +137,8 @@ public:
         // Everything ends quietly: nobody listens any more.
         drain.stop();
         probe.reset();
-        compilation.reset();
+        build.end();
         retire(program, false);
-        precompile.reset();
         terminal.reset();
         scratch.reset(); // only now that nothing runs in it
         endStrays();
@@ -153,7 +162,7 @@ public:
 
     std::unique_ptr<VersionProbe> probe; // the compiler's version, asked once
 
-    std::unique_ptr<Compilation> compilation;
+    ListingBuild build; // the compile, and the precompile for the next runs
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
@@ -172,7 +181,6 @@ public:
     // running out of memory.
     QString outputTail;
 
-    std::unique_ptr<BackgroundPrecompile> precompile; // for the next runs
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -246,37 +254,7 @@ public:
 
     void startCompiler()
     {
-        compilation = std::make_unique<Compilation>(*recipe, source, sourceFile, executable, name, scratch->path());
-        QObject::connect(compilation.get(), &Compilation::line, q,
-                         [this](LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
-        QObject::connect(compilation.get(), &Compilation::finished, q, [this](bool ok) {
-            endCompiler();
-            if (!ok) {
-                end(QStringLiteral("Compilation failed."));
-                return;
-            }
-            startPrecompile();
-            startProgram();
-        });
-        compilation->start();
-    }
-
-    void endCompiler()
-    {
-        if (!compilation)
-            return;
-        // It may be inside one of its own signals.
-        compilation->disconnect(q);
-        compilation->abort();
-        compilation.release()->deleteLater();
-    }
-
-    // -------------------------------------------------- precompiled header
-
-    void startPrecompile()
-    {
-        if (!precompile || !precompile->isRunning())
-            precompile = std::make_unique<BackgroundPrecompile>(*recipe);
+        build.start(*recipe, source, sourceFile, executable, name, scratch->path());
     }
 
     // -------------------------------------------------------------- program
@@ -463,7 +441,7 @@ public:
         if (state == State::Idle)
             return;
         probe.reset();
-        endCompiler();
+        build.abort();
         if (program) {
             // What the program wrote before it was stopped is still shown.
             program->disconnect();
@@ -483,7 +461,7 @@ public:
         drain.stop();
         lingering.stop();
         probe.reset();
-        endCompiler();
+        build.abort();
         endProgram();
         terminal.reset();
         scratch.reset();
@@ -546,6 +524,6 @@ bool RunSession::isRunning() const { return d->state == Private::State::Running;
 
 QString RunSession::scratchFolder() const { return d->scratch ? d->scratch->path() : QString(); }
 
-bool RunSession::isPrecompiling() const { return d->precompile && d->precompile->isRunning(); }
+bool RunSession::isPrecompiling() const { return d->build.isPrecompiling(); }
 
 } // namespace run

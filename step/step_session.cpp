@@ -308,6 +308,15 @@ public:
     {
         waitPoll.setInterval(kWaitPollMs);
         QObject::connect(&waitPoll, &QTimer::timeout, q, [this] { checkWaiting(); });
+        QObject::connect(&build, &run::ListingBuild::line, q,
+                         [this](run::LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
+        QObject::connect(&build, &run::ListingBuild::finished, q, [this](bool ok) {
+            phases().mark("compile end");
+            if (ok)
+                startDebugger();
+            else
+                end(QStringLiteral("Compilation failed."));
+        });
     }
 
     ~Private() { shutDown(); }
@@ -324,12 +333,11 @@ public:
     std::unique_ptr<run::BuildRecipe> recipe;
     QString sourceFile;
     QString executable;
-    std::unique_ptr<run::Compilation> compilation;
+    run::ListingBuild build; // the compile, and the precompile for the next sessions
     std::unique_ptr<run::VersionProbe> probe; // asks the compiler its version, once per compiler
     run::Compiler compilerChoice;
     QString sourceText;
 
-    std::unique_ptr<run::BackgroundPrecompile> precompile; // for the next sessions
 
     std::unique_ptr<run::Terminal> terminal;
     QStringDecoder decoder{QStringDecoder::Utf8};
@@ -446,39 +454,7 @@ public:
     // The compile is Run's: the same messages and explanations.
     void startCompiler()
     {
-        compilation = std::make_unique<run::Compilation>(*recipe, sourceText, sourceFile, executable, name,
-                                                         scratch->path());
-        QObject::connect(compilation.get(), &run::Compilation::line, q,
-                         [this](run::LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
-        QObject::connect(compilation.get(), &run::Compilation::finished, q, [this](bool ok) {
-            phases().mark("compile end");
-            endCompiler();
-            if (!ok) {
-                end(QStringLiteral("Compilation failed."));
-                return;
-            }
-            startPrecompile();
-            startDebugger();
-        });
-        compilation->start();
-    }
-
-    void endCompiler()
-    {
-        if (!compilation)
-            return;
-        // It may be inside one of its own signals.
-        compilation->disconnect(q);
-        compilation->abort();
-        compilation.release()->deleteLater();
-    }
-
-    // A precompiled header for the next session's build, in the
-    // background at low priority.
-    void startPrecompile()
-    {
-        if (!precompile || !precompile->isRunning())
-            precompile = std::make_unique<run::BackgroundPrecompile>(*recipe);
+        build.start(*recipe, sourceText, sourceFile, executable, name, scratch->path());
     }
 
     // ------------------------------------------------------------- debugger
@@ -1149,13 +1125,12 @@ public:
         waitPoll.stop();
         pending.clear();
         probe.reset();
-        compilation.reset();
+        build.end();
         if (gdb) {
             gdb->disconnect();
             run::endTree(*gdb);
             gdb.reset();
         }
-        precompile.reset();
         terminal.reset();
         scratch.reset();
     }
@@ -1172,7 +1147,7 @@ public:
         pending.clear();
         readTerminal(true);
         probe.reset();
-        endCompiler();
+        build.abort();
         retire(gdb);
         terminal.reset();
         scratch.reset();
