@@ -9,6 +9,7 @@
 #include "run/compiler.h"
 #include "run/explainer.h"
 #include "run/run_session.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,13 +22,10 @@ using run::LineKind;
 
 namespace {
 
-constexpr int kRunTimeout = 180000; // the machine may be busy compiling other things
-
-struct Entry {
-    LineKind kind;
-    QString text;
-    int listingLine;
-};
+using Entry = testing::SessionLine;
+using testing::compilerNamed;
+using testing::exerciseListing;
+using testing::kRunTimeout;
 
 // One explanation as the test reads it: which rule gave it, naming which line.
 struct Given {
@@ -67,17 +65,6 @@ QString ruleOf(const QString &explanation)
     return found;
 }
 
-run::Compiler compilerNamed(const QString &name)
-{
-    return {QStandardPaths::findExecutable(name), name,
-            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
-}
-
-QString exerciseListing(int n)
-{
-    return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(GivenList)
@@ -106,13 +93,7 @@ class ExplanationsTest : public QObject
         return entries;
     }
 
-    static QString all(const std::vector<Entry> &entries)
-    {
-        QString out;
-        for (const Entry &e : entries)
-            out += QStringLiteral("[%1:%2] %3\n").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
-        return out;
-    }
+    static QString all(const std::vector<Entry> &entries) { return testing::describe(entries); }
 
     // The explanations of a transcript, after checking where each stands:
     // right after the lines of the message it explains (so never first,

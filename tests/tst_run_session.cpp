@@ -32,55 +32,11 @@ using run::LineKind;
 
 namespace {
 
-constexpr int kRunTimeout = 180000; // the machine may be busy compiling other things
-
-struct Entry {
-    LineKind kind;
-    QString text;
-    int listingLine;
-};
-
-// Everything a session reports, in order.
-class Transcript : public QObject
-{
-public:
-    explicit Transcript(run::RunSession &session)
-    {
-        connect(&session, &run::RunSession::line, this,
-                [this](LineKind kind, const QString &text, int at) { entries.push_back({kind, text, at}); });
-    }
-
-    QStringList texts(LineKind kind) const
-    {
-        QStringList out;
-        for (const Entry &e : entries)
-            if (e.kind == kind)
-                out << e.text;
-        return out;
-    }
-    QString output() const { return texts(LineKind::Output).join(QString()); }
-    QString status() const
-    {
-        const QStringList s = texts(LineKind::Status);
-        return s.size() == 1 ? s.front() : QStringLiteral("<%1 status lines>").arg(s.size());
-    }
-    QString all() const
-    {
-        QString out;
-        for (const Entry &e : entries)
-            out += QStringLiteral("[%1:%2] %3\n").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
-        return out;
-    }
-
-    std::vector<Entry> entries;
-};
-
-// g++ or clang++ from the PATH; empty program when it is not installed.
-run::Compiler compilerNamed(const QString &name)
-{
-    return {QStandardPaths::findExecutable(name), name,
-            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
-}
+using testing::compilerNamed;
+using testing::exerciseListing;
+using testing::kRunTimeout;
+using Entry = testing::SessionLine;
+using Transcript = testing::SessionTranscript;
 
 // Ended children of this process that nobody has reaped.
 int zombieChildren()
@@ -98,11 +54,6 @@ int zombieChildren()
             ++count;
     }
     return count;
-}
-
-QString exerciseListing(int n)
-{
-    return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
 }
 
 } // namespace

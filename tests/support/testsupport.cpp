@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "content/exercises.h"
 #include "run/scratch_folder.h"
 #include "shell/program.h"
 #include "shell/registry.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,46 @@ QStringList processesIn(const QString &folder)
         found << pid + QStringLiteral(": ") + cmdline;
     }
     return found;
+}
+
+QString describe(const std::vector<SessionLine> &lines)
+{
+    QString out;
+    for (const SessionLine &e : lines)
+        out += QStringLiteral("[%1:%2] %3\n").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
+    return out;
+}
+
+SessionTranscript::SessionTranscript(run::RunSession &session)
+{
+    connect(&session, &run::RunSession::line, this,
+            [this](run::LineKind kind, const QString &text, int at) { entries.push_back({kind, text, at}); });
+}
+
+QStringList SessionTranscript::texts(run::LineKind kind) const
+{
+    QStringList out;
+    for (const SessionLine &e : entries)
+        if (e.kind == kind)
+            out << e.text;
+    return out;
+}
+
+QString SessionTranscript::status() const
+{
+    const QStringList s = texts(run::LineKind::Status);
+    return s.size() == 1 ? s.front() : QStringLiteral("<%1 status lines>").arg(s.size());
+}
+
+run::Compiler compilerNamed(const QString &name)
+{
+    return {QStandardPaths::findExecutable(name), name,
+            name == QLatin1String("g++") ? run::Compiler::Family::Gnu : run::Compiler::Family::Clang};
+}
+
+QString exerciseListing(int n)
+{
+    return QString::fromLatin1(exercises::exercisePages().at(std::size_t(n - 1)).listing);
 }
 
 ui::TextBox *openListing(Program &program, ScreenId screen, int tab)

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers for driving Tavrin's real widgets the way a learner does.
+#include "run/compiler.h"
+#include "run/run_session.h"
 #include "shell/caption_label.h"
 #include "shell/controls.h"
 #include "shell/messages.h"
@@ -81,6 +83,39 @@ W *accessibleChild(QWidget *root, const QString &name)
 ui::TextBox *openListing(Program &program, ScreenId screen, int tab);
 // The frame becomes the active window, with the keyboard focus in `box`.
 void focusBox(Program &program, ui::TextBox *box);
+
+// How long a test waits for a compile and run: the machine may be busy
+// compiling other things.
+constexpr int kRunTimeout = 180000;
+
+// One line a run session reported.
+struct SessionLine {
+    run::LineKind kind;
+    QString text;
+    int listingLine;
+};
+// Lines as a test shows them when it fails: "[kind:line] text", one a line.
+QString describe(const std::vector<SessionLine> &lines);
+
+// Everything a run session reports, in order.
+class SessionTranscript : public QObject
+{
+public:
+    explicit SessionTranscript(run::RunSession &session);
+
+    QStringList texts(run::LineKind kind) const;
+    QString output() const { return texts(run::LineKind::Output).join(QString()); }
+    // The status line, or how many there were when not exactly one.
+    QString status() const;
+    QString all() const { return describe(entries); }
+
+    std::vector<SessionLine> entries;
+};
+
+// g++ or clang++ from the PATH; empty program when it is not installed.
+run::Compiler compilerNamed(const QString &name);
+// The listing of exercise `n` (1-based).
+QString exerciseListing(int n);
 
 // A test that runs programs gives each case a folder of its own as the
 // temporary folder (TMPDIR), where Tavrin makes its scratch folders, so
