@@ -342,6 +342,7 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     , m_workFolder(workFolder)
     , m_linker(fastLinker(compiler))
 {
+    writeProgramStart();
     if (m_traits.usesCompatLayer()) {
         m_layerFolder = cache.isEmpty() ? QString()
                                         : QDir(cache).filePath(QStringLiteral("compat-") + layerDigest());
@@ -385,6 +386,24 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     writeIfChanged(m_preludePath, prelude);
 }
 
+// Every program flushes its output on a fatal signal and leaves a note
+// when memory ran out; a stepped one has its output unbuffered
+// (run/compat/program_start.h). Written into the
+// session's own folder, beside the listing, and force-included after the
+// prelude.
+void BuildRecipe::writeProgramStart()
+{
+    if (m_compiler.family == Compiler::Family::Msvc)
+        return;
+    const QString folder = QDir(m_workFolder).filePath(QStringLiteral("start"));
+    const QString path = QDir(folder).filePath(QStringLiteral("program_start.h"));
+    QByteArray content = layerFile(QStringLiteral("program_start.h"));
+    if (m_purpose == BuildPurpose::Step && !content.isEmpty())
+        content.prepend("#define TAVRIN_STEPPED 1\n");
+    if (!content.isEmpty() && QDir().mkpath(folder) && writeIfChanged(path, content))
+        m_startPath = path;
+}
+
 QString BuildRecipe::executableName() const
 {
 #ifdef Q_OS_WIN
@@ -407,7 +426,7 @@ QString BuildRecipe::presentMessage(const QString &message, const QString &sourc
     // Lines about the prelude and the force-included layer header, which
     // the learner never wrote.
     static const QRegularExpression ownChain(QStringLiteral(
-        "^\\s*(?:In file included from|from) (?:<command-line>|\\S*(?:prelude[\\w-]*\\.h|void_main\\.h)(?::\\d+)?)[:,]?\\s*$"));
+        "^\\s*(?:In file included from|from) (?:<command-line>|\\S*(?:prelude[\\w-]*\\.h|void_main\\.h|program_start\\.h)(?::\\d+)?)[:,]?\\s*$"));
     if (ownChain.match(message).hasMatch())
         return {};
     static const QRegularExpression entry(QStringLiteral("\\btavrin_legacy_main\\b"));
@@ -495,6 +514,8 @@ QStringList BuildRecipe::compileArguments(const QString &sourceFile, const QStri
         args << QStringLiteral("-Winvalid-pch");
     if (!m_preludePath.isEmpty())
         args << QStringLiteral("-include") << m_preludePath;
+    if (!m_startPath.isEmpty())
+        args << QStringLiteral("-include") << m_startPath;
     if (m_traits.voidMain)
         args << QStringLiteral("-include") << voidMain;
     args << sourceFile << QStringLiteral("-o") << executable;
@@ -508,6 +529,8 @@ QStringList BuildRecipe::supportFolders() const
         folders << m_layerFolder;
     if (!m_preludePath.isEmpty())
         folders << QFileInfo(m_preludePath).absolutePath();
+    if (!m_startPath.isEmpty())
+        folders << QFileInfo(m_startPath).absolutePath();
     return folders;
 }
 

@@ -127,6 +127,7 @@ public:
 
 private:
     QStringList commonArguments() const;
+    void writeProgramStart();
     // The compiler passed over the precompiled header: removes it, and
     // gives up on the prelude if the header was built here.
     void passedOver() const;
@@ -137,6 +138,7 @@ private:
     QString m_workFolder;
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header
+    QString m_startPath;     // the start every program gets; empty when it could not be written
     QString m_cacheEntry;    // folder of this prelude's precompiled header; empty without one
     QString m_linker;        // for -fuse-ld=; empty for the compiler's default
 };
