@@ -357,17 +357,22 @@ const std::vector<Ending> &endings()
          "example a std::string or vector operation at a position past the end, or memory exhausted. Step "
          "Through (F10) shows the line where it happened."},
         {"SIGXFSZ",
-         "The program wrote more to a file than \"Run, hardened\" allows, so it was stopped: usually a loop "
-         "that keeps writing and never ends. Step Through (F10) shows the line where it happened."},
+         "The program wrote more to a file than Tavrin allows, so it was stopped: usually a loop that keeps "
+         "writing and never ends. Step Through (F10) shows the line where it happened."},
         {"SIGXCPU",
-         "The program computed for longer than \"Run, hardened\" allows, so it was stopped: usually a loop "
+         "The program was stopped for using more processor time than the system allows it: usually a loop "
          "that never ends. Step Through (F10) shows the line where it happened."},
         {"SIGKILL",
-         "The program was ended from outside, usually for going past a limit of \"Run, hardened\", most "
-         "often memory: a loop that keeps adding to a string or vector, or a function that calls itself "
-         "without end. Step Through (F10) shows the line where it happened."},
+         "The program was ended from outside: most often by the system, when the computer runs short of "
+         "memory and a program keeps asking for more, for example a loop that keeps adding to a string or "
+         "vector. Step Through (F10) shows the line where it happened."},
     };
     return all;
 }
+
+const char *const kOutOfMemory =
+    "The program asked for more memory than Tavrin allows, so it was stopped: usually a loop that keeps "
+    "adding to a string or vector, or keeps asking for memory with new or malloc, and never ends. Step "
+    "Through (F10) shows the line where it happened.";
 
 } // namespace explanations

@@ -46,6 +46,9 @@ struct Ending {
 };
 const std::vector<Ending> &endings();
 
+// A program that ended at the memory limit, whatever signal ended it.
+extern const char *const kOutOfMemory;
+
 extern const char *const kPrefix;         // "Explanation: "
 extern const char *const kGlossaryRef;    // sentence naming the glossary term; %1 is the term
 

@@ -41,7 +41,6 @@ const char *const kNoTracing =
     "so the listing cannot be stepped through. Run still works.";
 const char *const kDebuggerFailed = "The debugger stopped working: %1";
 const char *const kNoTerminal = "Tavrin could not open a terminal for the program: %1";
-const char *const kNoScratchFolder = "Tavrin could not make a scratch folder: %1";
 
 } // namespace stepper
 

@@ -48,7 +48,6 @@ extern const char *const kReturned;
 extern const char *const kNoTracing;        // the system forbids tracing
 extern const char *const kDebuggerFailed;   // gdb could not start or ended early; %1 why
 extern const char *const kNoTerminal;       // no pseudo-terminal; %1 why
-extern const char *const kNoScratchFolder;  // %1 why
 
 } // namespace stepper
 

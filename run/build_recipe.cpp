@@ -16,6 +16,7 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     , m_workFolder(workFolder)
     , m_linker(fastLinker(compiler))
 {
+    writeProgramStart();
     if (m_traits.usesCompatLayer()) {
         m_layerFolder = cache.isEmpty() ? QString()
                                         : QDir(cache).filePath(compatLayerFolderName());
@@ -47,6 +48,24 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
         QStringLiteral("prelude-%1.h")
             .arg(QString::fromLatin1(QCryptographicHash::hash(prelude, QCryptographicHash::Sha1).toHex().left(12))));
     writeIfChanged(m_preludePath, prelude);
+}
+
+// Every program flushes its output on a fatal signal and leaves a note
+// when memory ran out; a stepped one has its output unbuffered
+// (run/compat/program_start.h). Written into the
+// session's own folder, beside the listing, and force-included after the
+// prelude.
+void BuildRecipe::writeProgramStart()
+{
+    if (m_compiler.family == Compiler::Family::Msvc)
+        return;
+    const QString folder = QDir(m_workFolder).filePath(QStringLiteral("start"));
+    const QString path = QDir(folder).filePath(QStringLiteral("program_start.h"));
+    QByteArray content = compatLayerFile(QStringLiteral("program_start.h"));
+    if (m_purpose == BuildPurpose::Step && !content.isEmpty())
+        content.prepend("#define TAVRIN_STEPPED 1\n");
+    if (!content.isEmpty() && QDir().mkpath(folder) && writeIfChanged(path, content))
+        m_startPath = path;
 }
 
 QString BuildRecipe::executableName() const
@@ -115,6 +134,8 @@ QStringList BuildRecipe::compileArguments(const QString &sourceFile, const QStri
         args << QStringLiteral("-Winvalid-pch");
     if (!m_preludePath.isEmpty())
         args << QStringLiteral("-include") << m_preludePath;
+    if (!m_startPath.isEmpty())
+        args << QStringLiteral("-include") << m_startPath;
     if (m_traits.voidMain)
         args << QStringLiteral("-include") << voidMain;
     args << sourceFile << QStringLiteral("-o") << executable;
@@ -128,6 +149,8 @@ QStringList BuildRecipe::supportFolders() const
         folders << m_layerFolder;
     if (!m_preludePath.isEmpty())
         folders << QFileInfo(m_preludePath).absolutePath();
+    if (!m_startPath.isEmpty())
+        folders << QFileInfo(m_startPath).absolutePath();
     return folders;
 }
 

@@ -103,6 +103,7 @@ public:
 
 private:
     QStringList commonArguments() const;
+    void writeProgramStart();
 
     Compiler m_compiler;
     ListingTraits m_traits;
@@ -111,6 +112,7 @@ private:
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header
     PrecompiledHeader m_pch; // null without a cache entry for the prelude
+    QString m_startPath;     // the start every program gets; empty when it could not be written
     QString m_linker;        // for -fuse-ld=; empty for the compiler's default
 };
 

@@ -50,7 +50,8 @@ void endStrays();
 
 // Installs handlers so that SIGTERM, SIGINT and SIGHUP end every run
 // cleanly (Tavrin quits as if its frame were closed) and makes Tavrin a
-// child subreaper. Idempotent; called at the first run, never at start-up.
+// child subreaper. Idempotent; called at the start of every session (a run, a step
+// session), never at start-up.
 void guardRuns();
 
 } // namespace run

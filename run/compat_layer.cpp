@@ -18,12 +18,6 @@ const QStringList &layerFiles()
     return files;
 }
 
-QByteArray layerFile(const QString &name)
-{
-    QFile f(QStringLiteral(":/compat/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A short digest of the layer's content.
 const QString &layerDigest()
 {
@@ -31,7 +25,7 @@ const QString &layerDigest()
         QCryptographicHash h(QCryptographicHash::Sha1);
         for (const QString &name : layerFiles()) {
             h.addData(name.toUtf8());
-            h.addData(layerFile(name));
+            h.addData(compatLayerFile(name));
         }
         return QString::fromLatin1(h.result().toHex().left(12));
     }();
@@ -39,6 +33,12 @@ const QString &layerDigest()
 }
 
 } // namespace
+
+QByteArray compatLayerFile(const QString &name)
+{
+    QFile f(QStringLiteral(":/compat/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString compatLayerFolderName()
 {
@@ -50,7 +50,7 @@ bool writeCompatLayer(const QString &folder)
     if (!QDir().mkpath(folder))
         return false;
     for (const QString &name : layerFiles()) {
-        const QByteArray content = layerFile(name);
+        const QByteArray content = compatLayerFile(name);
         if (content.isEmpty() || !writeIfChanged(QDir(folder).filePath(name), content))
             return false;
     }

@@ -2,9 +2,13 @@
 // The compatibility layer in run/compat, built into the program: its old
 // headers go on the include path of a pre-standard listing, and its
 // `void main` header renames the entry point behind a real `int main`.
+#include <QByteArray>
 #include <QString>
 
 namespace run {
+
+// One file of the layer as built into the program; empty if missing.
+QByteArray compatLayerFile(const QString &name);
 
 // Writes the compatibility layer's files into `folder` (made if missing).
 // Files already there with the same content are left untouched: a

@@ -5,7 +5,7 @@
 // not read, and the compiler's messages as the learner is shown them
 // (naming the listing and the box's line), each followed by its
 // plain-words explanation where a rule knows the mistake. Free of widgets.
-#include "run_session.h"
+#include "transcript.h"
 
 #include <QObject>
 #include <QString>

@@ -67,7 +67,7 @@ QString presentCompilerMessage(const QString &message, const QString &sourceFile
     // Lines about the prelude and the force-included layer header, which
     // the learner never wrote.
     static const QRegularExpression ownChain(QStringLiteral(
-        "^\\s*(?:In file included from|from) (?:<command-line>|\\S*(?:prelude[\\w-]*\\.h|void_main\\.h)(?::\\d+)?)[:,]?\\s*$"));
+        "^\\s*(?:In file included from|from) (?:<command-line>|\\S*(?:prelude[\\w-]*\\.h|void_main\\.h|program_start\\.h)(?::\\d+)?)[:,]?\\s*$"));
     if (ownChain.match(message).hasMatch())
         return {};
     static const QRegularExpression entry(QStringLiteral("\\btavrin_legacy_main\\b"));

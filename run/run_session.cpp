@@ -5,10 +5,9 @@
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
-#include "content/console.h"
-#include "explainer.h"
 #include "terminal.h"
 #include "scratch_folder.h"
+#include "session_core.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +16,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStringDecoder>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -29,10 +26,6 @@
 namespace run {
 
 namespace {
-
-// The most of a program's output read in one turn of the event loop: a
-// program that floods its output cannot hold up the windows.
-constexpr qint64 kReadChunk = 64 * 1024;
 
 // Ends a process for good, with everything it started. The object itself
 // goes later, since this may run inside one of its own signals; when the
@@ -49,62 +42,6 @@ void retire(std::unique_ptr<QProcess> &process, bool later = true)
         process.reset();
 }
 
-// "2 GiB", "256 MiB".
-QString sizeText(quint64 bytes)
-{
-    const quint64 mib = bytes >> 20;
-    if (mib >= 1024 && mib % 1024 == 0)
-        return QStringLiteral("%1 GiB").arg(mib / 1024);
-    return QStringLiteral("%1 MiB").arg(mib);
-}
-
-QString signalName(int signal)
-{
-    struct Name {
-        int number;
-        const char *name;
-    };
-    static const Name names[] = {
-        {1, "SIGHUP"},   {2, "SIGINT"},   {3, "SIGQUIT"},  {4, "SIGILL"},   {5, "SIGTRAP"},
-        {6, "SIGABRT"},  {7, "SIGBUS"},   {8, "SIGFPE"},   {9, "SIGKILL"},  {10, "SIGUSR1"},
-        {11, "SIGSEGV"}, {12, "SIGUSR2"}, {13, "SIGPIPE"}, {14, "SIGALRM"}, {15, "SIGTERM"},
-        {24, "SIGXCPU"}, {25, "SIGXFSZ"}, {31, "SIGSYS"},
-    };
-    for (const Name &n : names) {
-        if (n.number == signal)
-            return QString::fromLatin1(n.name);
-    }
-    return QStringLiteral("SIG%1").arg(signal);
-}
-
-// The status line of a program that ended by itself.
-QString endStatus(QProcess::ExitStatus status, int code)
-{
-#ifdef Q_OS_WIN
-    // Windows reports a crash as an exception code; the common ones are
-    // named like the signals a learner reads about.
-    switch (quint32(code)) {
-    case 0xC0000005u: // access violation
-    case 0xC00000FDu: // stack overflow
-        return QStringLiteral("Program ended by signal 11 (SIGSEGV).");
-    case 0xC0000094u: // integer division by zero
-    case 0xC000008Eu: // floating-point division by zero
-        return QStringLiteral("Program ended by signal 8 (SIGFPE).");
-    case 0xC000001Du: // illegal instruction
-        return QStringLiteral("Program ended by signal 4 (SIGILL).");
-    default:
-        break;
-    }
-    Q_UNUSED(status);
-    return QStringLiteral("Program finished with exit code %1.").arg(code);
-#else
-    // On Unix the code of a crashed process is the signal that ended it.
-    if (status == QProcess::CrashExit)
-        return QStringLiteral("Program ended by signal %1 (%2).").arg(code).arg(signalName(code));
-    return QStringLiteral("Program finished with exit code %1.").arg(code);
-#endif
-}
-
 } // namespace
 
 class RunSession::Private
@@ -112,9 +49,17 @@ class RunSession::Private
 public:
     explicit Private(RunSession *session)
         : q(session)
+        , output(
+              [this](const QString &text) {
+                  const quint64 run = generation;
+                  emitLine(LineKind::Output, text);
+                  return generation == run;
+              },
+              [this] {
+                  endProgram();
+                  end(QStringLiteral("Program stopped: too much output."));
+              })
     {
-        drain.setInterval(0);
-        QObject::connect(&drain, &QTimer::timeout, q, [this] { readOutput(); });
         // The compile is shared with Step Through: the same messages and
         // explanations, and a precompiled header for the next runs.
         QObject::connect(&build, &ListingBuild::line, q,
@@ -135,7 +80,7 @@ public:
     ~Private()
     {
         // Everything ends quietly: nobody listens any more.
-        drain.stop();
+        output.forget();
         probe.reset();
         build.end();
         retire(program, false);
@@ -166,10 +111,7 @@ public:
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    qint64 outputChars = 0;
-    qint64 outputLines = 0;
-    QTimer drain;
+    ProgramOutput output;
     QTimer lingering;
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
@@ -177,10 +119,6 @@ public:
     bool farEndGone = false; // nobody holds the program's terminal any more
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
-    // The end of the output so far, to recognise the runtime's words on
-    // running out of memory.
-    QString outputTail;
-
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -191,61 +129,30 @@ public:
 
     void begin(const QString &text, const QString &listingName, const Compiler &c)
     {
-        name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
+        name = sessionName(listingName);
         source = text;
         compilerChoice = c;
-        outputChars = 0;
-        outputLines = 0;
-        outputTail.clear();
         programEnded = false;
         farEndGone = false;
-        decoder = QStringDecoder(QStringDecoder::Utf8);
         state = State::Compiling;
-        guardRuns();
-
-        // Folders left by a Tavrin that was killed go at the next run (in
-        // the background).
-        removeStaleScratchFolders();
-        QString problem;
-        scratch = ScratchFolder::create(&problem);
-        if (!scratch) {
-            emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
-            emitLine(LineKind::Message, problem);
-            end(QStringLiteral("Program stopped."));
+        SessionStart start = startSession(source);
+        if (!start.scratch) {
+            emitLine(LineKind::Header, headerLine(name, c));
+            emitLine(LineKind::Message, start.problem);
+            end(start.status);
             return;
         }
-        sourceFile = scratch->filePath(QStringLiteral("listing.cpp"));
-        QFile file(sourceFile);
-        const QByteArray bytes = source.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            emitLine(LineKind::Header, QStringLiteral("Compiling %1 with %2 (%3).").arg(name, c.displayName, c.program));
-            emitLine(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."));
-            end(QStringLiteral("Compilation failed."));
-            return;
-        }
-        file.close();
-
-        // The recipe needs the compiler's version for its precompiled
-        // headers; it is asked once, without holding up the windows.
-        if (c.family != Compiler::Family::Msvc && !knownCompilerIdentity(c)) {
-            probe = std::make_unique<VersionProbe>(c, scratch->path(), [this] {
-                probe.release()->deleteLater();
-                compile();
-            });
-            return;
-        }
-        compile();
+        scratch = std::move(start.scratch);
+        sourceFile = start.sourceFile;
+        whenCompilerKnown(probe, c, scratch->path(), [this] { compile(); });
     }
 
     void compile()
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
-        QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compilerChoice.displayName, compilerChoice.program);
-        if (recipe->traits().usesCompatLayer())
-            header += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         const quint64 run = generation;
-        emitLine(LineKind::Header, header + u'.');
+        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
         if (generation == run)
             startCompiler();
     }
@@ -291,6 +198,7 @@ public:
             if (error == QProcess::FailedToStart)
                 programFailedToStart();
         });
+        output.watch(terminal.get(), program.get());
         program->start(executable, QStringList());
         if (!program)
             return;
@@ -315,70 +223,17 @@ public:
         end(QStringLiteral("Program stopped."));
     }
 
-    // Passes one chunk of what the program wrote on; returns false when
-    // the run ended on the way (too much output, or a listener stopped it).
-    bool readChunk()
-    {
-        const QByteArray bytes = terminal ? terminal->read(kReadChunk) : program ? program->read(kReadChunk) : QByteArray();
-        if (bytes.isEmpty())
-            return true;
-        QString text = decoder.decode(bytes);
-        const qint64 room = kOutputLimit - outputChars;
-        bool flood = text.size() > room;
-        if (flood)
-            text.truncate(room);
-        // A flood of short lines costs as much as one of characters.
-        qint64 lines = outputLines;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) == u'\n' && ++lines >= kOutputLineLimit) {
-                text.truncate(i + 1);
-                flood = true;
-                break;
-            }
-        }
-        outputLines = std::min(lines, kOutputLineLimit);
-        outputChars += text.size();
-        outputTail = (outputTail + text).right(64);
-        const quint64 run = generation;
-        if (!text.isEmpty())
-            emitLine(LineKind::Output, text);
-        if (generation != run)
-            return false;
-        if (flood) {
-            drain.stop();
-            endProgram();
-            end(QStringLiteral("Program stopped: too much output."));
-            return false;
-        }
-        return true;
-    }
-
-    // One chunk per turn of the event loop; the timer comes back for more.
+    // One chunk per turn of the event loop; the reader comes back for more.
     void readOutput()
     {
-        if (state != State::Running || !readChunk())
-            return;
-        if (hasOutput())
-            drain.start();
-        else
-            drain.stop();
+        if (state == State::Running)
+            output.read();
     }
 
-    bool hasOutput() const
-    {
-        return terminal ? terminal->hasOutput() : program && program->bytesAvailable() > 0;
-    }
-
-    // Everything the program wrote and Tavrin has not shown yet.
-    bool readAllOutput()
-    {
-        drain.stop();
-        while (state == State::Running && hasOutput()) {
-            if (!readChunk())
-                return false;
-        }
-        return true;
-    }
+    // Everything the program wrote and Tavrin has not shown yet; false
+    // when the run ended on the way (too much output, or a listener
+    // stopped it).
+    bool readAllOutput() { return state != State::Running || output.readAll(); }
 
     void programFinished(int code, QProcess::ExitStatus status)
     {
@@ -407,29 +262,15 @@ public:
         if (!readAllOutput())
             return;
         endProgram();
-        const quint64 run = generation;
-        if (const QString limit = limitLine(); !limit.isEmpty()) {
-            emitLine(LineKind::Message, limit);
-            if (generation != run)
-                return;
-        }
-        end(endStatus(endedStatus, endedCode));
+        end(endStatus(endedStatus, endedCode), limitReached());
     }
 
-    // The line saying a limit ended the program, if one did.
-    QString limitLine() const
+    // The limit that ended the program, if one did.
+    Limit limitReached() const
     {
-#ifdef Q_OS_UNIX
         if (endedStatus != QProcess::CrashExit)
-            return {};
-        const ProgramLimits limits = programLimits();
-        if (endedCode == SIGXFSZ)
-            return QString::fromLatin1(console::kFileSizeLimitLine).arg(sizeText(limits.fileSize));
-        // The C++ runtime's last words when memory runs out.
-        if ((endedCode == SIGABRT || endedCode == SIGSEGV) && outputTail.contains(QLatin1String("bad_alloc")))
-            return QString::fromLatin1(console::kMemoryLimitLine).arg(sizeText(limits.addressSpace));
-#endif
-        return {};
+            return Limit::None;
+        return run::limitReached(endedCode, output.tail(), outOfMemoryNoted(scratch ? scratch->path() : QString()));
     }
 
     // ------------------------------------------------------------------ end
@@ -453,12 +294,14 @@ public:
         end(QStringLiteral("Program stopped."));
     }
 
-    // Reports the end of the run once everything is over.
-    void end(const QString &status)
+    // Reports the end of the run once everything is over: the limit that
+    // ended the program, if one did, and the plain-words explanation of an
+    // abnormal end come before the status line.
+    void end(const QString &status, Limit limit = Limit::None)
     {
         ++generation;
         state = State::Idle;
-        drain.stop();
+        output.forget();
         lingering.stop();
         probe.reset();
         build.abort();
@@ -467,16 +310,14 @@ public:
         scratch.reset();
         endStrays();
         const QPointer<RunSession> alive(q);
-        // An abnormal end is explained just before the status line.
-        if (const QString why = Explainer::forStatus(status); !why.isEmpty()) {
-            const quint64 run = generation;
-            emitLine(LineKind::Explanation, why);
-            if (!alive || generation != run)
+        const quint64 run = generation;
+        const QList<EndLine> lines = endLines(status, limit);
+        for (const EndLine &l : lines) {
+            emitLine(l.kind, l.text);
+            if (!alive || (l.kind != LineKind::Status && generation != run))
                 return;
         }
-        emitLine(LineKind::Status, status);
-        if (alive)
-            emit q->finished();
+        emit q->finished();
     }
 };
 

@@ -3,6 +3,9 @@
 // it, start the program, pass its output and the learner's input along,
 // and end every process and remove the scratch folder when it is over.
 // Free of widgets; the console window shows what it reports.
+#include "session_core.h"
+#include "transcript.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,26 +15,15 @@ namespace run {
 
 struct Compiler;
 
-// One entry of a run's transcript.
-enum class LineKind {
-    Header,  // the first line: what is compiled with which compiler
-    Message, // one line of the compiler's messages, naming the listing
-    Output,  // program output as it comes (a piece of text, not always a whole line)
-    Echo,    // a line the learner sent to the program
-    Status,  // the one final status line
-    Explanation, // plain words: after the compiler message it explains, or
-                 // just before the Status line of an abnormal end
-};
-
 class RunSession : public QObject
 {
     Q_OBJECT
 public:
-    // Output past this many characters stops the program.
-    static constexpr qint64 kOutputLimit = 1000000;
-    // So do more lines than this (a flood of empty lines costs the
-    // transcript as much as one of characters).
-    static constexpr qint64 kOutputLineLimit = 100000;
+    // Output past this many characters stops the program; so does output
+    // past this many lines (a flood of empty lines costs the transcript as
+    // much as one of characters).
+    static constexpr qint64 kOutputLimit = ProgramOutput::kCharLimit;
+    static constexpr qint64 kOutputLineLimit = ProgramOutput::kLineLimit;
 
     explicit RunSession(QObject *parent = nullptr);
     // Ends every process this session started and removes its scratch

@@ -9,6 +9,7 @@
 #include "run/child_process.h"
 #include "run/compiler.h"
 #include "run/scratch_folder.h"
+#include "run/session_core.h"
 #include "run/terminal.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,8 +47,6 @@ constexpr int kFramesWithVariables = 16;
 // Elements and members shown per level, and how deep a value is opened.
 constexpr int kChildrenShown = 100;
 constexpr int kDepth = 3;
-// The most of the program's output read at once.
-constexpr qint64 kReadChunk = 64 * 1024;
 
 const QString kEntry = QStringLiteral("tavrin_legacy_main");
 
@@ -165,20 +163,6 @@ QString pythonSetup(const QString &cacheFolder)
         QStringLiteral("    pass"),
     };
     return QStringLiteral("python exec(\"") + lines.join(QStringLiteral("\\n")) + QStringLiteral("\")");
-}
-
-QString signalNumberName(const QString &name)
-{
-    static const QHash<QString, int> numbers = {
-        {QStringLiteral("SIGHUP"), 1},   {QStringLiteral("SIGINT"), 2},   {QStringLiteral("SIGQUIT"), 3},
-        {QStringLiteral("SIGILL"), 4},   {QStringLiteral("SIGTRAP"), 5},  {QStringLiteral("SIGABRT"), 6},
-        {QStringLiteral("SIGBUS"), 7},   {QStringLiteral("SIGFPE"), 8},   {QStringLiteral("SIGKILL"), 9},
-        {QStringLiteral("SIGUSR1"), 10}, {QStringLiteral("SIGSEGV"), 11}, {QStringLiteral("SIGUSR2"), 12},
-        {QStringLiteral("SIGPIPE"), 13}, {QStringLiteral("SIGALRM"), 14}, {QStringLiteral("SIGTERM"), 15},
-        {QStringLiteral("SIGXCPU"), 24}, {QStringLiteral("SIGXFSZ"), 25}, {QStringLiteral("SIGSYS"), 31},
-    };
-    const int n = numbers.value(name, 0);
-    return QStringLiteral("Program ended by signal %1 (%2).").arg(n).arg(name);
 }
 
 // One variable (or element, or member) being read from gdb.
@@ -305,6 +289,17 @@ class StepSession::Private
 public:
     explicit Private(StepSession *session)
         : q(session)
+        , output(
+              [this](const QString &text) {
+                  const quint64 now = generation;
+                  emitLine(run::LineKind::Output, text);
+                  return generation == now && terminal;
+              },
+              [this] {
+                  // (An end under way reads what is left, and stops here.)
+                  if (!ending)
+                      end(QStringLiteral("Program stopped: too much output."));
+              })
     {
         waitPoll.setInterval(kWaitPollMs);
         QObject::connect(&waitPoll, &QTimer::timeout, q, [this] { checkWaiting(); });
@@ -340,11 +335,11 @@ public:
 
 
     std::unique_ptr<run::Terminal> terminal;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    // The program's output so far: past Run's limits the session stops,
-    // as a run does.
-    qint64 outputChars = 0;
-    qint64 outputLines = 0;
+    // The program's output: past Run's limits the session stops, as a run
+    // does.
+    run::ProgramOutput output;
+    // The signal the program crashed on, once it has.
+    QString crashSignal;
     std::unique_ptr<QProcess> gdb;
     QByteArray gdbBuffer;
     QStringList gdbLog; // gdb's own messages, for saying why it failed
@@ -385,57 +380,33 @@ public:
     void begin(const QString &source, const QString &listingName, const run::Compiler &c, const QString &gdbPath)
     {
         phases().restart();
-        name = listingName.isEmpty() ? QStringLiteral("listing") : listingName;
+        name = run::sessionName(listingName);
         debugger = gdbPath;
-        outputChars = 0;
-        outputLines = 0;
+        crashSignal.clear();
         state = State::Compiling;
-        QString problem;
-        scratch = run::ScratchFolder::create(&problem);
-        const QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, c.displayName, c.program);
-        if (!scratch) {
-            emitLine(run::LineKind::Header, header + u'.');
-            emitLine(run::LineKind::Message, fixed(stepper::kNoScratchFolder).arg(problem));
-            end(QStringLiteral("Compilation failed."));
+        run::SessionStart start = run::startSession(source);
+        if (!start.scratch) {
+            emitLine(run::LineKind::Header, run::headerLine(name, c));
+            emitLine(run::LineKind::Message, start.problem);
+            end(start.status);
             return;
         }
-        sourceFile = scratch->filePath(QStringLiteral("listing.cpp"));
-        QFile file(sourceFile);
-        const QByteArray bytes = source.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            emitLine(run::LineKind::Header, header + u'.');
-            emitLine(run::LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."));
-            end(QStringLiteral("Compilation failed."));
-            return;
-        }
-        file.close();
+        scratch = std::move(start.scratch);
+        sourceFile = start.sourceFile;
         compilerChoice = c;
         sourceText = source;
         launchDebugger();
         if (state == State::Idle)
             return;
-        // The recipe needs the compiler's version for its precompiled
-        // headers; it is asked once, without holding up the windows.
-        if (c.family != run::Compiler::Family::Msvc && !run::knownCompilerIdentity(c)) {
-            probe = std::make_unique<run::VersionProbe>(c, scratch->path(), [this] {
-                probe.release()->deleteLater();
-                compile(QStringLiteral("Compiling %1 with %2 (%3)")
-                            .arg(name, compilerChoice.displayName, compilerChoice.program));
-            });
-            return;
-        }
-        compile(header);
+        run::whenCompilerKnown(probe, c, scratch->path(), [this] { compile(); });
     }
 
-    void compile(const QString &header)
+    void compile()
     {
         recipe = std::make_unique<run::BuildRecipe>(compilerChoice, sourceText, scratch->path(),
                                                     run::buildCacheFolder(), run::BuildPurpose::Step);
         executable = scratch->filePath(recipe->executableName());
-        QString h = header;
-        if (recipe->traits().usesCompatLayer())
-            h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
-        emitLine(run::LineKind::Header, h + u'.');
+        emitLine(run::LineKind::Header, run::headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
         phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
         startCompiler();
     }
@@ -470,6 +441,7 @@ public:
             return;
         }
         QObject::connect(terminal.get(), &run::Terminal::readyRead, q, [this] { readTerminal(false); });
+        output.watch(terminal.get(), nullptr);
 
         gdb = std::make_unique<QProcess>();
         gdb->setWorkingDirectory(scratch->path());
@@ -653,38 +625,16 @@ public:
 
     // ------------------------------------------------------------- terminal
 
+    // What the program wrote: a chunk (and the rest in the next turns of
+    // the event loop), or `all` of it now.
     void readTerminal(bool all)
     {
         if (!terminal)
             return;
-        do {
-            const QByteArray bytes = terminal->read(kReadChunk);
-            if (bytes.isEmpty())
-                break;
-            QString text = decoder.decode(bytes);
-            bool flood = outputChars + text.size() > run::RunSession::kOutputLimit;
-            if (flood)
-                text.truncate(run::RunSession::kOutputLimit - outputChars);
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                if (text.at(i) == u'\n' && ++outputLines >= run::RunSession::kOutputLineLimit) {
-                    text.truncate(i + 1);
-                    flood = true;
-                    break;
-                }
-            }
-            outputChars += text.size();
-            const quint64 now = generation;
-            if (!text.isEmpty())
-                emitLine(run::LineKind::Output, text);
-            if (generation != now || !terminal)
-                return;
-            if (flood) {
-                // (An end under way reads what is left, and stops here.)
-                if (!ending)
-                    end(QStringLiteral("Program stopped: too much output."));
-                return;
-            }
-        } while (all && terminal->hasOutput());
+        if (all)
+            output.readAll();
+        else
+            output.read();
     }
 
     // ------------------------------------------------------------- running
@@ -701,6 +651,10 @@ public:
     // Resumes the program with `command`.
     void resume(const QByteArray &command, Motion m)
     {
+        // Going on from a crash: the signal ends the program, without a
+        // second pause when it is raised again on the way.
+        if (state == State::Crashed && !crashSignal.isEmpty())
+            console(QStringLiteral("handle ") + crashSignal + QStringLiteral(" nostop noprint pass"));
         motion = m;
         interruptedForInput = false;
         setState(State::Running);
@@ -804,11 +758,16 @@ public:
             return;
         }
         if (reason == u"exited-signalled") {
-            end(signalNumberName(r.field(u"signal-name")));
+            const int signal = run::signalNumber(r.field(u"signal-name"));
+            end(run::signalStatus(signal),
+                run::limitReached(signal, output.tail(), run::outOfMemoryNoted(scratch ? scratch->path() : QString())));
             return;
         }
         if (reason == u"signal-received") {
             if (r.field(u"signal-name") != u"SIGINT") {
+                explainCrash(r.field(u"signal-name"));
+                if (state == State::Idle)
+                    return;
                 collect(Pause::Kind::Crashed);
                 return;
             }
@@ -820,6 +779,24 @@ public:
         }
         finishing.clear();
         collect(Pause::Kind::Paused);
+    }
+
+    // A crash is explained at its pause, before the learner goes on, as
+    // the end of a run explains it (once: the program's own last words on
+    // it may raise it again).
+    void explainCrash(const QString &signalName)
+    {
+        if (!crashSignal.isEmpty())
+            return;
+        crashSignal = signalName;
+        const int signal = run::signalNumber(signalName);
+        const run::Limit limit = run::limitReached(signal, output.tail(), run::atMemoryLimit(inferiorPid));
+        const quint64 now = generation;
+        for (const run::EndLine &l : run::crashLines(signal, limit)) {
+            emitLine(l.kind, l.text);
+            if (generation != now)
+                return;
+        }
     }
 
     void locateWait()
@@ -1123,6 +1100,7 @@ public:
     void shutDown()
     {
         waitPoll.stop();
+        output.forget();
         pending.clear();
         probe.reset();
         build.end();
@@ -1137,7 +1115,7 @@ public:
 
     bool ending = false; // end() is under way
 
-    void end(const QString &status)
+    void end(const QString &status, run::Limit limit = run::Limit::None)
     {
         if (ending)
             return;
@@ -1146,6 +1124,7 @@ public:
         waitPoll.stop();
         pending.clear();
         readTerminal(true);
+        output.forget();
         probe.reset();
         build.abort();
         retire(gdb);
@@ -1155,9 +1134,14 @@ public:
         setState(State::Idle);
         ending = false;
         const QPointer<StepSession> alive(q);
-        emitLine(run::LineKind::Status, status);
-        if (alive)
-            emit q->finished();
+        const quint64 now = generation;
+        const QList<run::EndLine> lines = run::endLines(status, limit);
+        for (const run::EndLine &l : lines) {
+            emitLine(l.kind, l.text);
+            if (!alive || (l.kind != run::LineKind::Status && generation != now))
+                return;
+        }
+        emit q->finished();
     }
 };
 

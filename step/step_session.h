@@ -12,7 +12,7 @@
 // layer and prelude) is skipped, so Step Into never lands there.
 #include "step_history.h"
 
-#include "run/run_session.h"
+#include "run/transcript.h"
 
 #include <QObject>
 #include <QString>

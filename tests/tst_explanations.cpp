@@ -77,14 +77,15 @@ class ExplanationsTest : public QObject
 
     // Compiles and runs `source` to its end (a program that waits for input
     // is stopped once it started) and returns everything reported.
-    std::vector<Entry> runToEnd(const QString &source, const QString &compiler)
+    // A program still running `stopAfterMs` after it started is stopped.
+    std::vector<Entry> runToEnd(const QString &source, const QString &compiler, int stopAfterMs = 2000)
     {
         std::vector<Entry> entries;
         run::RunSession session;
         connect(&session, &run::RunSession::line, this,
                 [&](LineKind kind, const QString &text, int at) { entries.push_back({kind, text, at}); });
         connect(&session, &run::RunSession::programStarted, &session, [&] {
-            QTimer::singleShot(2000, &session, [&] { session.stop(); });
+            QTimer::singleShot(stopAfterMs, &session, [&] { session.stop(); });
         });
         QSignalSpy finished(&session, &run::RunSession::finished);
         session.start(source, QStringLiteral("Box"), compilerNamed(compiler));
@@ -298,6 +299,56 @@ private slots:
         QVERIFY(e.text.startsWith(QLatin1String("Explanation: ")));
         QVERIFY(e.text.contains(QLatin1String("Step Through (F10) shows the line where it happened.")));
         QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
+    }
+
+    // A program ended at the memory limit is explained as running out of
+    // memory whatever signal ends it; one that crashes for another reason
+    // with little memory in use is not.
+    void memoryRunsOut_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("outOfMemory");
+        for (const char *compiler : {"g++", "clang++"}) {
+            const QString c = QString::fromLatin1(compiler);
+            QTest::addRow("%s, malloc runaway", compiler)
+                << c << "#include <cstdlib>\nint main()\n{\n\tfor (;;) {\n\t\tint *p = (int *) std::malloc(1 << 20);\n"
+                        "\t\t*p = 1;\n\t}\n}\n"
+                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+            QTest::addRow("%s, one allocation too large", compiler)
+                << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 40);\n\tp[0] = 1;\n"
+                        "\treturn 0;\n}\n"
+                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+            QTest::addRow("%s, string runaway", compiler)
+                << c << "#include <string>\nint main()\n{\n\tstd::string s = \"x\";\n\tfor (;;)\n\t\ts += s;\n}\n"
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
+            QTest::addRow("%s, null pointer (near miss)", compiler)
+                << c << "#include <cstdlib>\nint main()\n{\n\tint *p = (int *) std::malloc(4);\n\tp = nullptr;\n"
+                        "\t*p = 1;\n\treturn 0;\n}\n"
+                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << false;
+        }
+    }
+
+    void memoryRunsOut()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(QString, source);
+        QFETCH(QString, status);
+        QFETCH(bool, outOfMemory);
+        if (compilerNamed(compiler).program.isEmpty())
+            QSKIP("compiler not installed");
+        // Filling 2 GiB takes a while on a busy machine.
+        const std::vector<Entry> entries = runToEnd(source, compiler, 30000);
+        QVERIFY2(entries.size() >= 3, qPrintable(all(entries)));
+        QCOMPARE(entries.back().text, status);
+        const Entry &why = entries[entries.size() - 2];
+        QCOMPARE(int(why.kind), int(LineKind::Explanation));
+        QCOMPARE(why.text, outOfMemory ? QStringLiteral("Explanation: ") + QString::fromUtf8(explanations::kOutOfMemory)
+                                       : run::Explainer::forStatus(status));
+        const bool limitSaid = entries[entries.size() - 3].kind == LineKind::Message
+                               && entries[entries.size() - 3].text.startsWith(QLatin1String("The program used more memory"));
+        QCOMPARE(limitSaid, outOfMemory);
     }
 
     // Every signal the table names is explained from its status line, and

@@ -392,6 +392,61 @@ private slots:
             QVERIFY(e.kind != LineKind::Output || e.text.size() <= 64 * 1024);
     }
 
+    // The line limit is on what comes past it: a program may print exactly
+    // that many lines.
+    void lineLimitIsExact_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("exactly the limit") << int(run::RunSession::kOutputLineLimit)
+                                           << QStringLiteral("Program finished with exit code 0.");
+        QTest::newRow("one line more") << int(run::RunSession::kOutputLineLimit + 1)
+                                       << QStringLiteral("Program stopped: too much output.");
+        QTest::newRow("a line end more") << -1 << QStringLiteral("Program stopped: too much output.");
+    }
+
+    void lineLimitIsExact()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, status);
+        // -1: the limit's lines, then the start of one more without its end.
+        const QString source = QStringLiteral("#include <cstdio>\nint main()\n{\n\tfor (int i = 0; i < %1; ++i)\n"
+                                              "\t\tstd::puts(\"\");\n%2\treturn 0;\n}\n")
+                                   .arg(lines < 0 ? run::RunSession::kOutputLineLimit : lines)
+                                   .arg(lines < 0 ? QStringLiteral("\tstd::printf(\"x\");\n") : QString());
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, source, QStringLiteral("Lines"));
+        QCOMPARE(t.status(), status);
+        QCOMPARE(qint64(t.output().size()), run::RunSession::kOutputLineLimit);
+        QCOMPARE(qint64(t.output().count(u'\n')), run::RunSession::kOutputLineLimit);
+    }
+
+    // What a program printed just before it crashed is shown before the
+    // status, a line not yet ended too, with either compiler.
+    void unfinishedLineBeforeCrash_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::newRow("g++") << QStringLiteral("g++");
+        QTest::newRow("clang++") << QStringLiteral("clang++");
+    }
+
+    void unfinishedLineBeforeCrash()
+    {
+        QFETCH(QString, compiler);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session,
+                 QStringLiteral("#include <cstdio>\nint main()\n{\n\tstd::printf(\"Result: \");\n\tint *p = nullptr;\n"
+                                "\t*p = 1;\n\treturn 0;\n}\n"),
+                 QStringLiteral("Crash"), {}, c);
+        QCOMPARE(t.output(), QStringLiteral("Result: "));
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+    }
+
     // The program writes to a terminal: its C and C++ libraries flush each
     // line and each prompt before reading, both streams arrive in the order
     // written, and what it wrote before a crash is all shown before the

@@ -6,11 +6,19 @@
 #include "step/step_session.h"
 
 #include "run/compiler.h"
+#include "run/child_process.h"
+#include "run/run_session.h"
+#include "run/session_core.h"
+#include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 using step::Pause;
 using step::StepSession;
@@ -24,18 +32,24 @@ QString listing(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// A transcript line other than the program's output, with its kind.
+using Said = std::pair<run::LineKind, QString>;
+
 struct Driver {
     StepSession session;
     QStringList transcript;
+    QList<Said> said; // the same lines, with their kinds
     QString output; // the program's output since the last take()
 
     Driver()
     {
         QObject::connect(&session, &StepSession::line, [this](run::LineKind kind, const QString &text, int) {
-            if (kind == run::LineKind::Output)
+            if (kind == run::LineKind::Output) {
                 output += text;
-            else
+            } else {
                 transcript << text;
+                said.append({kind, text});
+            }
         });
     }
 
@@ -412,7 +426,7 @@ private slots:
         QVERIFY(d.settle(120000));
         QCOMPARE(d.session.state(), StepSession::State::Idle);
         QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped: too much output."));
-        QVERIFY(qint64(d.output.count(u'\n')) <= run::RunSession::kOutputLineLimit + 1);
+        QVERIFY(qint64(d.output.count(u'\n')) <= run::ProgramOutput::kLineLimit);
     }
 
     // Where the system forbids tracing, the transcript says so in plain
@@ -441,6 +455,144 @@ private slots:
         QCOMPARE(d.transcript.last(), QStringLiteral("Compilation failed."));
         QVERIFY(d.transcript.join(u'\n').contains(QLatin1String("Test:3:")));
         QVERIFY(d.transcript.join(u'\n').contains(QLatin1String("Explanation: ")));
+    }
+
+    // A program that crashes, divides by zero, runs out of memory or
+    // writes a file past the limit ends with the same lines as when it is
+    // run: the limit that ended it, the explanation, the status. The crash
+    // pause already shows them (all but the status) before the learner
+    // goes on; what the program printed before, without a line end too,
+    // shows before them.
+    void endsAsARunDoes_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("limit"); // the limit line, or empty
+        const quint64 space = run::programLimits().addressSpace >> 20;
+        const QString memory = QStringLiteral("The program used more memory than Tavrin allows (%1) and was ended.")
+                                   .arg(space % 1024 == 0 ? QStringLiteral("%1 GiB").arg(space / 1024)
+                                                          : QStringLiteral("%1 MiB").arg(space));
+        QTest::newRow("null pointer")
+            << "#include <cstdio>\nint main()\n{\n    std::printf(\"Result: \");\n    int *p = nullptr;\n"
+               "    *p = 1;\n    return 0;\n}\n"
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << QString();
+        QTest::newRow("division by zero")
+            << "#include <iostream>\nint main()\n{\n    volatile int zero = 0;\n    std::cout << \"Result: \";\n"
+               "    std::cout << 10 / zero;\n    return 0;\n}\n"
+            << QStringLiteral("Program ended by signal 8 (SIGFPE).") << QString();
+        QTest::newRow("malloc runaway")
+            << "#include <cstdio>\n#include <cstdlib>\nint main()\n{\n    std::printf(\"Result: \");\n    for (;;) {\n"
+               "        int *p = (int *) std::malloc(1 << 20);\n        *p = 1;\n    }\n}\n"
+            << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << memory;
+        QTest::newRow("vector runaway")
+            << "#include <iostream>\n#include <vector>\nint main()\n{\n    std::cout << \"Result: \";\n"
+               "    std::vector<long> v;\n    for (long i = 0; i < 10; )\n        v.push_back(i);\n}\n"
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << memory;
+        QTest::newRow("file too large")
+            << "#include <fstream>\n#include <iostream>\nint main()\n{\n    std::cout << \"Result: \";\n"
+               "    std::ofstream f(\"big.txt\");\n    for (;;)\n"
+               "        f << \"0123456789012345678901234567890123456789\\n\";\n}\n"
+            << QStringLiteral("Program ended by signal 25 (SIGXFSZ).")
+            << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.");
+    }
+
+    void endsAsARunDoes()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, status);
+        QFETCH(QString, limit);
+        const auto compiler = run::findCompiler();
+        QVERIFY(compiler);
+
+        // Run: everything but the header and the output.
+        run::RunSession runSession;
+        QList<Said> ran;
+        QString ranOutput;
+        connect(&runSession, &run::RunSession::line, this, [&](run::LineKind kind, const QString &text, int) {
+            if (kind == run::LineKind::Output)
+                ranOutput += text;
+            else if (kind != run::LineKind::Header)
+                ran.append({kind, text});
+        });
+        QSignalSpy finished(&runSession, &run::RunSession::finished);
+        runSession.start(source, QStringLiteral("Test"), *compiler);
+        QVERIFY(finished.wait(120000));
+        QVERIFY(!ran.isEmpty());
+        QCOMPARE(ran.last(), Said(run::LineKind::Status, status));
+        // (After it, the runtime's last words on a failed allocation.)
+        QVERIFY2(ranOutput.startsWith(QLatin1String("Result: ")), qPrintable(ranOutput));
+        if (!limit.isEmpty())
+            QCOMPARE(ran.first(), Said(run::LineKind::Message, limit));
+        else
+            QVERIFY(ran.first().first != run::LineKind::Message);
+        QCOMPARE(ran.at(ran.size() - 2).first, run::LineKind::Explanation);
+
+        // Step Through: to the crash, then on to the end.
+        Driver d;
+        QVERIFY(d.start(source));
+        d.said.clear();
+        d.session.continueRun();
+        QVERIFY(d.settle(120000));
+        QCOMPARE(d.session.state(), StepSession::State::Crashed);
+        QCOMPARE(d.take(), ranOutput);
+        QCOMPARE(d.said, ran.mid(0, ran.size() - 1));
+        d.said.clear();
+        d.session.continueRun();
+        QVERIFY(d.settle(120000));
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.said, ran);
+        QVERIFY(d.session.history().size() == 2);
+    }
+
+    // Output without a line end shows on the step that wrote it: a prompt
+    // is on the screen at the pause after its line, before the line that
+    // reads the answer runs.
+    void promptShowsAtItsStep()
+    {
+        Driver d;
+        QVERIFY(d.start(QStringLiteral("#include <iostream>\n#include <string>\nusing namespace std;\nint main()\n{\n"
+                                       "    string name;\n    cout << \"Your name: \";\n    cin >> name;\n"
+                                       "    cout << \"Hello, \" << name << \"!\\n\";\n    return 0;\n}\n")));
+        QCOMPARE(d.line(), 6);
+        d.over();
+        QCOMPARE(d.line(), 7);
+        d.over();
+        QCOMPARE(d.line(), 8);
+        QCOMPARE(d.take(), QStringLiteral("Your name: "));
+        d.session.stop();
+        QVERIFY(d.settle());
+    }
+
+    // Told to quit (SIGTERM) during a step session that began before any
+    // run, Tavrin ends gdb and the program and removes the scratch folder.
+    void quitDuringFirstSession()
+    {
+        const auto compiler = run::findCompiler();
+        QVERIFY(compiler);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QProcess tavrin;
+        tavrin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.filePath(QStringLiteral("cache")));
+        tavrin.setProcessEnvironment(env);
+        tavrin.start(QStringLiteral(TAVRIN_TEST_RUNNER),
+                     {QStringLiteral("#include <cstdio>\nint main()\n{\n    std::puts(\"stepping\");\n"
+                                     "    for (int c; (c = std::getchar()) != 'q'; ) {}\n}\n"),
+                      compiler->program, step::findDebugger()});
+        QVERIFY(tavrin.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += tavrin.readAllStandardOutput()).contains("paused"), said.constData(), 60000);
+        const QString scratch = QDir(temp.path()).entryList({QStringLiteral("tavrin-run-*")}, QDir::Dirs).value(0);
+        QVERIFY2(!scratch.isEmpty(), qPrintable(QDir(temp.path()).entryList().join(u' ')));
+        QVERIFY(!testing::processesIn(temp.path()).isEmpty());
+        ::kill(pid_t(tavrin.processId()), SIGTERM);
+        QVERIFY(tavrin.waitForFinished(10000));
+        QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(temp.path()).isEmpty(),
+                                  qPrintable(testing::processesIn(temp.path()).join(u' ')), 2000);
+        QCOMPARE(QDir(temp.path()).entryList({QStringLiteral("tavrin-run-*")}, QDir::Dirs), QStringList());
     }
 };
 
