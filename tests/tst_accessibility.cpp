@@ -179,7 +179,10 @@ protected:
                 [this, guard] {
                     if (!guard)
                         return;
-                    // As a screen reader meets it: up, and the active window.
+                    // As a screen reader meets it: up, and made the active
+                    // window (by the window manager, which a headless run
+                    // lacks).
+                    QApplication::setActiveWindow(guard.data());
                     QTest::qWaitForWindowActive(guard.data());
                     if (!guard)
                         return;
