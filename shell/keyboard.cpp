@@ -60,7 +60,7 @@ void watchInputDevice()
 
 bool keyboardInUse() { return g_watch && g_watch->keyboard; }
 
-std::vector<QWidget *> tabChain(QWidget *root)
+std::vector<QWidget *> tabChain(const QWidget *root)
 {
     struct Entry {
         QWidget *w;

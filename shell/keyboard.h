@@ -18,6 +18,6 @@ void watchInputDevice();
 // are drawn: row by row from the top, each row from the left. A control
 // joins a row when its middle lies within the height of the row's first
 // control.
-std::vector<QWidget *> tabChain(QWidget *root);
+std::vector<QWidget *> tabChain(const QWidget *root);
 
 } // namespace ui

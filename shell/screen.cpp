@@ -17,6 +17,18 @@
 namespace {
 // Every screen's way back has this name (see the transition table).
 constexpr auto kBack = QLatin1String("lblExit");
+
+// Gives the focus to the control after (or before) `from` in `ring`, round
+// the ring; from a control not in it, to the first (or last).
+void moveFocus(const std::vector<QWidget *> &ring, const QWidget *from, bool next)
+{
+    if (ring.empty())
+        return;
+    const auto n = std::ptrdiff_t(ring.size());
+    const auto at = std::find(ring.begin(), ring.end(), from) - ring.begin();
+    const std::ptrdiff_t to = at == n ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    ring[std::size_t(to)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 } // namespace
 
 Screen::Screen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
@@ -66,7 +78,7 @@ ui::CaptionLabel *Screen::backOnView() const
 
 QWidget *Screen::focusOnShow() const
 {
-    const auto chain = ui::tabChain(const_cast<Screen *>(this));
+    const auto chain = ui::tabChain(this);
     if (m_leftBy && std::find(chain.begin(), chain.end(), m_leftBy.data()) != chain.end())
         return m_leftBy;
     return chain.empty() ? nullptr : chain.front();
@@ -87,10 +99,7 @@ bool Screen::focusNextPrevChild(bool next)
     const auto chain = ui::tabChain(this);
     if (chain.empty())
         return false;
-    const auto n = std::ptrdiff_t(chain.size());
-    const auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget()) - chain.begin();
-    const std::ptrdiff_t to = at == n ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
-    chain[std::size_t(to)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    moveFocus(chain, QApplication::focusWidget(), next);
     return true;
 }
 
@@ -104,12 +113,8 @@ void Screen::keyPressEvent(QKeyEvent *e)
         for (QWidget *w : ui::tabChain(this))
             if (auto *l = qobject_cast<ui::CaptionLabel *>(w); l && l->isClickable())
                 links.push_back(w);
-        const auto at = std::find(links.begin(), links.end(), label);
-        if (at != links.end()) {
-            const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
-            const auto n = std::ptrdiff_t(links.size());
-            const std::ptrdiff_t to = (at - links.begin() + (forward ? 1 : n - 1)) % n;
-            links[std::size_t(to)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (std::find(links.begin(), links.end(), label) != links.end()) {
+            moveFocus(links, label, key == Qt::Key_Down || key == Qt::Key_Right);
             e->accept();
             return;
         }

@@ -33,7 +33,7 @@ QWidget *TabbedScreen::focusOnShow() const
     const ui::FrameBox *shown = m_currentPage > 0 ? page(m_currentPage - 1) : nullptr;
     if (!shown)
         return Screen::focusOnShow();
-    for (QWidget *w : ui::tabChain(const_cast<TabbedScreen *>(this)))
+    for (QWidget *w : ui::tabChain(this))
         if (shown->isAncestorOf(w))
             return w;
     return Screen::focusOnShow();
