@@ -13,4 +13,5 @@ ExercisesMenuScreen::ExercisesMenuScreen(ScreenRegistry &registry, QWidget *pare
         ui::makeRule(this, e.underline);
     }
     linkLabel(ui::makeLabel(this, exercises::menuBack()));
+    setArrowKeysMoveFocus(true);
 }

@@ -11,13 +11,7 @@ GlossaryScreen::GlossaryScreen(ScreenRegistry &registry, QWidget *parent)
     m_text->setScrollBar(true);
     m_text->setPlainText(glossaryText());
     m_text->setLocked(true);
-    // Labels never take the focus; the box is first and only in the tab order.
+    // The box comes first in reading order, so it has the focus when the
+    // screen is shown, and the arrow and page keys scroll it.
     m_text->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_text);
-}
-
-void GlossaryScreen::showEvent(QShowEvent *e)
-{
-    ReferenceScreen::showEvent(e);
-    m_text->setFocus(Qt::OtherFocusReason);
 }

@@ -5,18 +5,14 @@ namespace ui {
 class TextBox;
 }
 
-// frm8: the glossary as one locked, scrolling text. The text box is the
-// only control that takes the focus, so the arrow and page keys scroll it
-// while the screen is displayed.
+// frm8: the glossary as one locked, scrolling text. The text box takes the
+// focus when the screen is shown, so the arrow and page keys scroll it.
 class GlossaryScreen : public ReferenceScreen
 {
     Q_OBJECT
 public:
     GlossaryScreen(ScreenRegistry &registry, QWidget *parent);
     ui::TextBox *text() const { return m_text; }
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     ui::TextBox *m_text;

@@ -12,4 +12,5 @@ HubScreen::HubScreen(ScreenRegistry &registry, QWidget *parent)
     for (const ui::LabelItem &entry : page.entries)
         linkLabel(ui::makeLabel(this, entry));
     ui::makeRule(this, page.rule);
+    setArrowKeysMoveFocus(true);
 }

@@ -55,7 +55,10 @@ PracticeScreen::PracticeScreen(ScreenRegistry &registry, QWidget *parent)
             ui::TextBox *answer = codeBox(page, data.answerBox, data.answerIndex,
                                           QRectF(QPointF(p.answerLeft, top), box), layout.boxPointSize, data.answer);
             answer->hide();
-            // Only a mouse click reveals the answer; focus alone does not.
+            // A click reveals the answer, or Enter or Space on the segment;
+            // focus alone does not.
+            segment->setKeysClick(true);
+            segment->setAccessibleDescription(QString::fromLatin1(exercises::kPracticeHint));
             connect(segment, &ui::TextBox::clicked, answer, &QWidget::show);
         }
 

@@ -24,6 +24,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
         ui::place(listing, "Text1", index, layout.listing);
         listing->setFont(fonts::sans(layout.listingPointSize));
         listing->setPlainText(QString::fromLatin1(ex.listing));
+        listing->setAccessibleName(ui::displayCaption(QString::fromLatin1(ex.caption)));
         run::attachListingActions(*listing, QString::fromLatin1(ex.caption));
         step::attachStepAction(*listing, QString::fromLatin1(ex.caption));
 

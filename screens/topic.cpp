@@ -21,6 +21,8 @@ TopicScreen::TopicScreen(const Topic &topic, ScreenRegistry &registry, QWidget *
 
         auto *text = new ui::TextBox(page);
         ui::place(text, "Text1", index, layout.listing);
+        // A screen reader names the box by its tab.
+        text->setAccessibleName(ui::displayCaption(QString::fromLatin1(p.caption)));
         run::attachListingActions(*text, QString::fromLatin1(p.caption));
         step::attachStepAction(*text, QString::fromLatin1(p.caption));
         m_boxes.push_back(text);

@@ -2,9 +2,11 @@
 
 #include "controls.h"
 #include "fonts.h"
+#include "keyboard.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,6 +90,14 @@ CaptionLabel::CaptionLabel(QWidget *parent)
 {
     static FactoryInstaller installer;
     setFont(fonts::sans());
+    watchInputDevice();
+}
+
+void CaptionLabel::setClickable(bool on)
+{
+    m_clickable = on;
+    // Tab only: a click on a label acts without moving the focus.
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void CaptionLabel::setCaption(const QString &caption)
@@ -303,13 +313,9 @@ void CaptionLabel::changeEvent(QEvent *e)
 
 void CaptionLabel::click() { emit clicked(); }
 
-void CaptionLabel::paintEvent(QPaintEvent *)
+template <class Fn>
+void CaptionLabel::forEachDrawnLine(Fn &&fn) const
 {
-    QPainter p(this);
-    if (!m_transparent)
-        p.fillRect(rect(), m_back.isValid() ? m_back : palette().color(QPalette::Window));
-    p.setPen(m_fore.isValid() ? m_fore : palette().color(QPalette::WindowText));
-    p.setFont(font());
     const QFontMetricsF fm(font());
     qreal y = 0;
     for (const QString &line : wrappedLines()) {
@@ -322,11 +328,72 @@ void CaptionLabel::paintEvent(QPaintEvent *)
         qreal x = lead * blankWidth(fm);
         if (m_centered)
             x = (width() - x - fm.horizontalAdvance(inked)) / 2.0 + x;
-        p.drawText(QPointF(x, y + fm.ascent()), inked);
+        fn(QPointF(x, y), inked, fm);
         y += fm.height();
         if (y >= height())
             break;
     }
+}
+
+QRect CaptionLabel::focusMarkRect() const
+{
+    QRectF ink;
+    forEachDrawnLine([&](QPointF at, const QString &inked, const QFontMetricsF &fm) {
+        if (!inked.isEmpty())
+            ink |= QRectF(at, QSizeF(fm.horizontalAdvance(inked), fm.height()));
+    });
+    if (ink.isEmpty())
+        ink = rect();
+    return ink.toAlignedRect().adjusted(-2, -1, 2, 1).intersected(rect());
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_transparent)
+        p.fillRect(rect(), m_back.isValid() ? m_back : palette().color(QPalette::Window));
+    const QColor fore = m_fore.isValid() ? m_fore : palette().color(QPalette::WindowText);
+    p.setPen(fore);
+    p.setFont(font());
+    forEachDrawnLine([&](QPointF at, const QString &inked, const QFontMetricsF &fm) {
+        p.drawText(at + QPointF(0, fm.ascent()), inked);
+    });
+    if (hasFocus() && keyboardInUse()) {
+        // A dotted rectangle in the text's colour, its gaps in the colour
+        // that stands out most against it, so it shows on any picture.
+        // A one-pixel outline covers its rectangle's width and height plus one.
+        const QRect r = focusMarkRect().adjusted(0, 0, -1, -1);
+        p.setPen(QPen(fore.lightness() > 127 ? Qt::black : Qt::white, 1));
+        p.drawRect(r);
+        QPen dots(fore, 1, Qt::CustomDashLine);
+        dots.setDashPattern({1, 1});
+        p.setPen(dots);
+        p.drawRect(r);
+    }
+}
+
+void CaptionLabel::keyPressEvent(QKeyEvent *e)
+{
+    const bool acts = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (m_clickable && acts && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        if (!e->isAutoRepeat())
+            click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CaptionLabel::focusInEvent(QFocusEvent *e)
+{
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void CaptionLabel::focusOutEvent(QFocusEvent *e)
+{
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 void CaptionLabel::mousePressEvent(QMouseEvent *e)

@@ -13,7 +13,10 @@ namespace ui {
 // Label: wraps at word breaks inside its rectangle and keeps runs of
 // spaces (a run longer than a line carries on to the next line), so
 // leading spaces can push text along. Clickable anywhere in its rectangle:
-// a click is a left-button release inside it.
+// a click is a left-button release inside it. A clickable label is a link:
+// Tab reaches it (a mouse click leaves the focus where it was), Enter and
+// Space act as a click, and while it has the focus after the keyboard was
+// used it draws a dotted rectangle round its text.
 class CaptionLabel : public QWidget
 {
     Q_OBJECT
@@ -28,7 +31,7 @@ public:
     void setCentered(bool on);
     void setForeground(const QColor &c);
     void setBackground(const QColor &c);
-    void setClickable(bool on) { m_clickable = on; }
+    void setClickable(bool on);
     bool isClickable() const { return m_clickable; }
 
     // Lines as drawn for the current width and font.
@@ -53,6 +56,10 @@ public:
     // What a mouse click does; also the accessible default action.
     void click();
 
+    // Where the focus mark is drawn: round the text as drawn, a pixel or
+    // two clear of it, within the label's rectangle.
+    QRect focusMarkRect() const;
+
 signals:
     void clicked();
 
@@ -61,6 +68,9 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     // The two steps of wrapping one line of a paragraph that starts at
@@ -76,6 +86,9 @@ private:
 
     bool fitsWrapped(const QFont &font, int maxLines, QStringList &lines) const;
     void keepLines(QStringList lines) const;
+    // Calls fn(top left, text, metrics) for each line as it is drawn.
+    template <class Fn>
+    void forEachDrawnLine(Fn &&fn) const;
 
     // Wrapped lines, kept until the text or font changes, for the width
     // they were wrapped at (-1: none). A hidden label's pending resize

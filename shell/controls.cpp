@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "twips.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,6 +69,7 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChars(m_tabChars);
+    setTabChangesFocus(true);
 }
 
 void TextBox::setLocked(bool locked)
@@ -93,6 +95,18 @@ void TextBox::mouseReleaseEvent(QMouseEvent *e)
     QPlainTextEdit::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    const bool acts = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (m_keysClick && acts && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        if (!e->isAutoRepeat())
+            emit clicked();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TextBox::changeEvent(QEvent *e)
@@ -181,6 +195,18 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent)
     : QPushButton(displayCaption(caption), parent)
 {
     setFont(fonts::sans());
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        if (!e->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 void CommandButton::setFaceColor(const QColor &c)

@@ -47,6 +47,8 @@ QString displayCaption(const QString &caption);
 // Multi-line text box with a vertical scroll bar (or none); long lines
 // wrap at the box width. A locked box cannot be edited, yet its text can
 // still be selected and copied through the context menu or the copy key.
+// Tab and Shift+Tab move on to the next and previous control, as in the
+// classic multi-line box, rather than typing a tab.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     void setScrollBar(bool vertical);
     // Tab stops every `chars` average character widths of the current font.
     void setTabChars(int chars);
+    // Enter and Space act as a click (for a box that reacts to one).
+    void setKeysClick(bool on) { m_keysClick = on; }
 
     // Where a feature's entry goes in the box's context menu: above the
     // standard entries, or right after the standard "Copy".
@@ -71,11 +75,13 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void changeEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     int m_tabChars = 4;
+    bool m_keysClick = false;
     std::vector<std::pair<QAction *, MenuPlace>> m_menuActions;
 };
 
@@ -108,12 +114,17 @@ private:
     QColor m_color;
 };
 
+// A push button that Enter presses too, not only Space, as on a classic
+// form.
 class CommandButton : public QPushButton
 {
     Q_OBJECT
 public:
     explicit CommandButton(const QString &caption, QWidget *parent = nullptr);
     void setFaceColor(const QColor &c);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 // Tab strip: tabs with a caption and a key, addressed by 1-based position.

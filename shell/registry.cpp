@@ -64,6 +64,7 @@ Screen *ScreenRegistry::show(ScreenId id)
         s = build(id);
     s->show();
     s->raise();
+    s->takeFocus();
     return s;
 }
 

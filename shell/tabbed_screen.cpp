@@ -1,6 +1,10 @@
 #include "tabbed_screen.h"
 
 #include "controls.h"
+#include "keyboard.h"
+
+#include <QApplication>
+#include <QShortcut>
 
 TabbedScreen::TabbedScreen(ScreenId id, ScreenRegistry &registry, QWidget *parent)
     : Screen(id, registry, parent)
@@ -8,6 +12,31 @@ TabbedScreen::TabbedScreen(ScreenId id, ScreenRegistry &registry, QWidget *paren
 {
     ui::place(m_tabs, "TabStrip1", -1, 0, 60, 5955, 5175);
     connect(m_tabs, &ui::TabStrip::clicked, this, &TabbedScreen::tabClick);
+    const auto shortcut = [this](QKeyCombination key, int by) {
+        auto *s = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, by] { stepTab(by); });
+    };
+    shortcut(Qt::CTRL | Qt::Key_Tab, 1);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1);
+}
+
+void TabbedScreen::stepTab(int by)
+{
+    const int n = m_tabs->count();
+    if (n > 0)
+        m_tabs->bar()->setCurrentIndex((m_tabs->selected() - 1 + by + n) % n);
+}
+
+QWidget *TabbedScreen::focusOnShow() const
+{
+    const ui::FrameBox *shown = m_currentPage > 0 ? page(m_currentPage - 1) : nullptr;
+    if (!shown)
+        return Screen::focusOnShow();
+    for (QWidget *w : ui::tabChain(this))
+        if (shown->isAncestorOf(w))
+            return w;
+    return Screen::focusOnShow();
 }
 
 ui::FrameBox *TabbedScreen::page(int index) const
@@ -55,7 +84,15 @@ void TabbedScreen::load()
 
 void TabbedScreen::tabClick()
 {
+    // The focus leaves with the page it was on, for the page shown next.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusOnPage = focus && page(m_currentPage - 1)->isAncestorOf(focus);
+    if (focusOnPage)
+        focus->clearFocus();
     page(m_currentPage - 1)->hide();
     m_currentPage = static_cast<qint16>(m_tabs->selected());
     page(m_currentPage - 1)->show();
+    if (focusOnPage)
+        if (QWidget *w = focusOnShow())
+            w->setFocus(Qt::OtherFocusReason);
 }

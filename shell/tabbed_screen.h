@@ -14,6 +14,9 @@ class TabStrip;
 // page n-1 (the member n-1 of the ChoiceFrame group). At load the pages are
 // stacked on page 0's rectangle, tab 1 is selected and page 0 shown; a tab
 // click hides the current page and shows the selected tab's page.
+// Ctrl+Tab and Ctrl+Shift+Tab select the next and previous tab as a click
+// would; when the focus was on the page, it goes on to the first control
+// of the page shown.
 class TabbedScreen : public Screen
 {
     Q_OBJECT
@@ -26,6 +29,10 @@ public:
     ui::TabStrip *tabStrip() const { return m_tabs; }
     ui::FrameBox *page(int index) const;
     int highestPageIndex() const;
+
+    // The first control of the page on view: the listing box, the first
+    // answer or segment.
+    QWidget *focusOnShow() const override;
 
 protected:
     // Screen-specific set-up, run first in the load steps.
@@ -41,6 +48,7 @@ protected:
 
 private:
     void tabClick();
+    void stepTab(int by);
 
     ui::TabStrip *m_tabs;
     std::map<int, ui::FrameBox *> m_pages;

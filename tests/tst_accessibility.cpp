@@ -3,7 +3,10 @@
 // labels are links named by their visible text whose press action does what
 // a mouse click does; tabs, option buttons (named by their answers), command
 // buttons and text boxes (with their content) are readable; message boxes
-// give their title, text and an OK button that dismisses them.
+// give their title, text and an OK button that dismisses them. From the
+// keyboard: the control that takes the focus is the frame's focused
+// element, with its name, role and focused state, and a message box opens
+// as a modal alert whose OK button has the focus.
 #include "support/testsupport.h"
 
 #include "shell/program.h"
@@ -135,6 +138,8 @@ struct ReadBox {
     QString title;
     QStringList texts;   // static texts inside
     QStringList buttons; // push buttons inside
+    QString focused;     // the name of the box's focused element
+    bool modal = false;  // the box is the application's modal window
 };
 
 void collect(QAccessibleInterface *node, ReadBox &box, QAccessibleInterface *&ok)
@@ -174,8 +179,18 @@ protected:
                 [this, guard] {
                     if (!guard)
                         return;
+                    // As a screen reader meets it: up, and made the active
+                    // window (by the window manager, which a headless run
+                    // lacks).
+                    QApplication::setActiveWindow(guard.data());
+                    QTest::qWaitForWindowActive(guard.data());
+                    if (!guard)
+                        return;
                     QAccessibleInterface *iface = accessible(guard.data());
-                    ReadBox read{iface->role(), iface->text(QAccessible::Name), {}, {}};
+                    ReadBox read{iface->role(), iface->text(QAccessible::Name), {}, {}, {}, false};
+                    if (QAccessibleInterface *f = iface->focusChild())
+                        read.focused = f->text(QAccessible::Name);
+                    read.modal = QApplication::activeModalWidget() == guard.data();
                     QAccessibleInterface *ok = nullptr;
                     collect(iface, read, ok);
                     boxes.push_back(read);
@@ -189,6 +204,22 @@ protected:
         return false;
     }
 };
+
+QString said(QAccessible::Role role, const QString &name) { return QStringLiteral("%1 %2").arg(int(role)).arg(name); }
+
+// The keyboard goes to the frame.
+void activate(Program &p)
+{
+    QApplication::setActiveWindow(&p.frame());
+    QVERIFY(QTest::qWaitForWindowActive(&p.frame()));
+}
+
+void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *f = QApplication::focusWidget();
+    QVERIFY(f);
+    QTest::keyClick(f, key, mods);
+}
 
 } // namespace
 
@@ -442,6 +473,98 @@ private slots:
             QCOMPARE(box.title, shown[i].title);
             QCOMPARE(box.texts, QStringList{shown[i].text});
             QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Tab on the hub: each entry in turn is the frame's focused element,
+    // a link named by its text in the focused state, reached down the
+    // frame's tree; a listing box that takes the focus is named by its tab.
+    void focusedControlsAreReadAsFocused()
+    {
+        Program p;
+        p.start();
+        activate(p);
+        Screen *hub = p.registry().screen(S::Main);
+        QAccessibleInterface *frame = accessible(&p.frame());
+        const auto focusedElement = [&] {
+            QAccessibleInterface *f = frame->focusChild();
+            return f ? said(f->role(), f->text(QAccessible::Name)) : QStringLiteral("nothing");
+        };
+        QStringList heard;
+        for (int i = 0; i < 10; ++i) {
+            auto *label = qobject_cast<ui::CaptionLabel *>(QApplication::focusWidget());
+            QVERIFY(label && hub->isAncestorOf(label));
+            QAccessibleInterface *iface = accessible(label);
+            QVERIFY(iface->state().focused);
+            QVERIFY(iface->state().focusable);
+            QCOMPARE(frame->focusChild()->object(), label);
+            heard << focusedElement();
+            // Up the tree from the entry to the frame, each a child of the next.
+            QAccessibleInterface *up = iface;
+            while (up->object() != &p.frame()) {
+                QAccessibleInterface *parent = up->parent();
+                QVERIFY2(parent && parent->indexOfChild(up) >= 0, qPrintable(heard.back()));
+                up = parent;
+            }
+            pressOnFocus(Qt::Key_Tab);
+        }
+        QCOMPARE(heard, (QStringList{
+            said(QAccessible::Link, "{ C++ Exercises }"), said(QAccessible::Link, "{ C++  Quiz }"),
+            said(QAccessible::Link, "{ C++  Glossary }"), said(QAccessible::Link, "Iterations"),
+            said(QAccessible::Link, "Arrays"), said(QAccessible::Link, "Strings"),
+            said(QAccessible::Link, "Conditions"), said(QAccessible::Link, "Integers"),
+            said(QAccessible::Link, "Misc Code"), said(QAccessible::Link, "?")}));
+
+        // Enter on "Strings": the topic's first listing box, named by its
+        // tab caption, as editable text; Ctrl+Tab, the next tab's box.
+        while (QApplication::focusWidget()->objectName() != QLatin1String("Label2"))
+            pressOnFocus(Qt::Key_Tab);
+        pressOnFocus(Qt::Key_Return);
+        QCOMPARE(focusedElement(), said(QAccessible::EditableText, QStringLiteral("Strings 1")));
+        QVERIFY(frame->focusChild()->state().focused);
+        pressOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(focusedElement(), said(QAccessible::EditableText, QStringLiteral("Strings 2")));
+    }
+
+    // A verdict or a finding opened from the keyboard is a real message
+    // box, which screen readers read as it opens: a modal dialog or alert
+    // with its title and text, its OK button focused.
+    void messageBoxesOpenFocused_data()
+    {
+        QTest::addColumn<QString>("entry"); // on the hub
+        QTest::addColumn<QString>("on");    // the control Space is pressed on
+        QTest::addColumn<QString>("title");
+        QTest::newRow("quiz verdict") << "Label9" << "Option1" << "Tavrin";
+        QTest::newRow("exercise finding") << "Label8" << "cmdAnswer" << "Answer";
+    }
+    void messageBoxesOpenFocused()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, on);
+        QFETCH(QString, title);
+        m_messages.reset(); // real dialogs
+        BoxReader reader;
+        Program p;
+        p.start();
+        activate(p);
+        while (QApplication::focusWidget()->objectName() != entry)
+            pressOnFocus(Qt::Key_Tab);
+        pressOnFocus(Qt::Key_Return);
+        if (entry == QLatin1String("Label8"))
+            pressOnFocus(Qt::Key_Return); // "{ Practice Finding Errors }"
+        while (QApplication::focusWidget()->objectName() != on)
+            pressOnFocus(Qt::Key_Tab);
+
+        pressOnFocus(Qt::Key_Space);
+        QVERIFY(!reader.boxes.empty());
+        for (const ReadBox &box : reader.boxes) {
+            QVERIFY2(box.role == QAccessible::Dialog || box.role == QAccessible::AlertMessage,
+                     qPrintable(QString::number(box.role)));
+            QVERIFY(box.modal);
+            QCOMPARE(box.title, title);
+            QCOMPARE(box.texts.size(), 1);
+            QCOMPARE(box.focused, QStringLiteral("OK"));
         }
         QVERIFY(!QApplication::activeModalWidget());
     }

@@ -512,8 +512,9 @@ private slots:
     }
 
     // Moving the focus into segments with the keyboard, and pressing keys
-    // there, reveals nothing; only a mouse click does.
-    void keyboardRevealsNothing()
+    // there other than Enter and Space, reveals nothing; Enter or Space on
+    // a segment reveals its answer, as a click does.
+    void keyboardRevealsOnlyByEnterOrSpace()
     {
         Program p;
         p.start();
@@ -528,8 +529,9 @@ private slots:
             QVERIFY(f);
             if (segments.contains(f->objectName())) {
                 focused << f->objectName();
-                for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_A})
+                for (int key : {Qt::Key_Down, Qt::Key_A, Qt::Key_Up, Qt::Key_End})
                     QTest::keyClick(f, Qt::Key(key));
+                QTest::keyClick(f, Qt::Key_Space, Qt::ControlModifier);
             }
             QTest::keyClick(f, Qt::Key_Tab);
         }
@@ -538,8 +540,12 @@ private slots:
         // A right click is no click either.
         QTest::mouseClick(box(s, "Text3")->viewport(), Qt::RightButton);
         QCOMPARE(revealed(s), QStringList());
-        clickBox(box(s, "Text4"));
+        QTest::keyClick(box(s, "Text4"), Qt::Key_Return);
         QCOMPARE(revealed(s), QStringList{"txt2a"});
+        QTest::keyClick(box(s, "Text3"), Qt::Key_Space);
+        QCOMPARE(revealed(s), (QStringList{"txt1a", "txt2a"}));
+        clickBox(box(s, "Text5"));
+        QCOMPARE(revealed(s), (QStringList{"txt1a", "txt2a", "txt1"}));
     }
 
     // The practice screen is taller than the frame shows; everything on it

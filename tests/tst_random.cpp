@@ -408,6 +408,14 @@ private:
         return out;
     }
 
+    // The answer of a practice segment, revealed.
+    void revealBy(const QWidget *segment)
+    {
+        for (std::size_t i = 0; i < kPracticePairs.size(); ++i)
+            if (segment->objectName() == QLatin1String(kPracticePairs[i].segment))
+                m_model.revealed.insert(i);
+    }
+
     QPoint somewhereIn(const QWidget *w) { return QPoint(int(pick(quint64(w->width()))), int(pick(quint64(w->height())))); }
 
     static QString boxKey(S on, const QWidget *box)
@@ -500,9 +508,7 @@ private:
             if (box->toPlainText() != before)
                 m_boxError = QStringLiteral("a click changed the text of %1").arg(describe(box));
             if (on == S::Pitfalls2)
-                for (std::size_t i = 0; i < kPracticePairs.size(); ++i)
-                    if (box->objectName() == QLatin1String(kPracticePairs[i].segment))
-                        m_model.revealed.insert(i);
+                revealBy(box);
             break;
         }
         case Kind::Type: {
@@ -520,6 +526,9 @@ private:
             if (!box->isLocked())
                 expected = before.left(c.selectionStart()) + typed + before.mid(c.selectionEnd());
             QTest::keyClicks(box, typed);
+            // Space on a practice segment reveals its answer.
+            if (on == S::Pitfalls2 && typed.contains(u' '))
+                revealBy(box);
             if (box->toPlainText() != expected)
                 m_boxError = QStringLiteral("typing \"%1\" into %2 left \"%3\"").arg(typed, describe(box),
                                                                                     box->toPlainText().left(200));
@@ -574,10 +583,11 @@ private:
     }
 
     // A key pressed where the keyboard focus is: Tab and Shift+Tab move
-    // on, Space presses the focused control, Up and Down move inside an
-    // option group (selecting the next option when the focused one is
-    // selected), Left and Right move along the tabs; all of them move
-    // inside a listing.
+    // on (out of a listing too), Space presses the focused control (a
+    // link, a button, an option, a practice segment), Up and Down move
+    // inside an option group (selecting the next option when the focused
+    // one is selected) and between a menu's entries, Left and Right move
+    // along the tabs; all but Tab move inside a listing.
     void pressKey(S on)
     {
         static constexpr std::array<Qt::Key, 7> keys = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
@@ -600,13 +610,15 @@ private:
             before = box->toPlainText();
             expected = before;
             const QTextCursor c = box->textCursor();
-            // An editable listing takes Tab and Space as text.
-            const QString typed = keys[k] == Qt::Key_Tab ? QStringLiteral("\t")
-                                  : keys[k] == Qt::Key_Space ? QStringLiteral(" ")
-                                                             : QString();
-            if (!box->isLocked() && !typed.isEmpty())
-                expected = before.left(c.selectionStart()) + typed + before.mid(c.selectionEnd());
+            // An editable listing takes Space as text.
+            if (!box->isLocked() && keys[k] == Qt::Key_Space)
+                expected = before.left(c.selectionStart()) + u' ' + before.mid(c.selectionEnd());
+            if (on == S::Pitfalls2 && keys[k] == Qt::Key_Space)
+                revealBy(box);
         }
+        auto *link = qobject_cast<ui::CaptionLabel *>(target);
+        if (link && link->isClickable() && keys[k] == Qt::Key_Space && !m_model.follow(on, link->objectName()))
+            m_boxError = QStringLiteral("%1 on %2 takes Space, yet leads nowhere known").arg(describe(link), nameOf(on));
         auto *option = qobject_cast<QRadioButton *>(target);
         const bool wasChecked = option && option->isChecked();
         auto *tabbed = qobject_cast<TabbedScreen *>(m_program->registry().screen(on));
@@ -959,9 +971,10 @@ private slots:
         const QString text = box->toPlainText();
         testing::click(ui::member<ui::CaptionLabel>(topic->page(0), QStringLiteral("lblExit"), 0));
         QCOMPARE(p.registry().front(), S::Main);
-        for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space})
+        // The keys go to the hub, whose entry left by has the focus: Enter
+        // there opens the topic again.
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return})
             QTest::keyClick(p.frame().windowHandle(), key);
-        testing::click(ui::member<ui::CaptionLabel>(hub, QStringLiteral("Label1")));
         QCOMPARE(p.registry().front(), S::Topic1);
         QCOMPARE(box->toPlainText(), text);
         QVERIFY(messages.messages.empty());

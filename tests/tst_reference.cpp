@@ -223,10 +223,11 @@ private slots:
         QVERIFY(s->findChild<ui::LineWidget *>(QStringLiteral("Line1")));
 
         QCOMPARE(p.frame().focusWidget(), box);
-        // Nothing else on the screen can take the focus away.
+        // Nothing else on the screen can take the focus away by a click;
+        // Tab reaches "<< Back", the one link.
         for (QWidget *w : s->findChildren<QWidget *>())
             if (w != box && !box->isAncestorOf(w))
-                QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+                QCOMPARE(w->focusPolicy(), w->objectName() == QLatin1String("lblExit") ? Qt::TabFocus : Qt::NoFocus);
     }
 
     // The keys a learner presses scroll the text; they never change it.
