@@ -320,8 +320,8 @@ private slots:
                 << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 40);\n\tp[0] = 1;\n"
                         "\treturn 0;\n}\n"
                 << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
-            QTest::addRow("%s, string runaway", compiler)
-                << c << "#include <string>\nint main()\n{\n\tstd::string s = \"x\";\n\tfor (;;)\n\t\ts += s;\n}\n"
+            QTest::addRow("%s, new too large", compiler)
+                << c << "int main()\n{\n\tchar *p = new char[1L << 40];\n\tp[0] = 1;\n\treturn p[0];\n}\n"
                 << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, null pointer (near miss)", compiler)
                 << c << "#include <cstdlib>\nint main()\n{\n\tint *p = (int *) std::malloc(4);\n\tp = nullptr;\n"
