@@ -1,7 +1,9 @@
 #include "listing_actions.h"
 
+#include "check_console.h"
 #include "compiler.h"
 #include "console_window.h"
+#include "content/checks.h"
 #include "content/console.h"
 #include "standard_form.h"
 #include "shell/controls.h"
@@ -103,7 +105,44 @@ private:
     QString m_name;
 };
 
+// "Check My Fix" on an exercise's box: its menu entry and Ctrl+F5 build
+// the box's current text as Run does and check the program against the
+// exercise's cases, in the box's console.
+class CheckAction : public ToolEntry
+{
+public:
+    CheckAction(ui::TextBox &box, const QString &name, const std::vector<checks::Case> &cases)
+        : ToolEntry(box, QKeyCombination(Qt::CTRL | Qt::Key_F5),
+                    {checks::kCheckEntry, checks::kCheckEntryNoCompiler, console::kNoCompilerMessage},
+                    [] { return findCompiler().has_value(); })
+        , m_name(name)
+        , m_cases(cases)
+    {
+        m_action->setObjectName(QStringLiteral("check-my-fix"));
+    }
+
+private:
+    void trigger() override
+    {
+        const std::optional<Compiler> compiler = findCompiler();
+        if (!compiler) {
+            refresh();
+            sayMissing();
+            return;
+        }
+        CheckConsole::of(m_box, m_name).start(*compiler, m_cases);
+    }
+
+    QString m_name;
+    std::vector<checks::Case> m_cases;
+};
+
 } // namespace
+
+void attachCheckAction(ui::TextBox &box, const QString &name, const std::vector<checks::Case> &cases)
+{
+    new CheckAction(box, name, cases);
+}
 
 void attachListingActions(ui::TextBox &box, const QString &name)
 {

@@ -7,6 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+namespace checks {
+struct Case;
+}
 
 class QAction;
 
@@ -52,4 +57,6 @@ private:
 
 // `name` is how the learner knows the listing: its tab caption.
 void attachListingActions(ui::TextBox &box, const QString &name);
+// "Check My Fix": checks the program the box holds against `cases`.
+void attachCheckAction(ui::TextBox &box, const QString &name, const std::vector<checks::Case> &cases);
 } // namespace run

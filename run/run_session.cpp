@@ -65,7 +65,12 @@ public:
         QObject::connect(&build, &ListingBuild::line, q,
                          [this](LineKind kind, const QString &text, int at) { emitLine(kind, text, at); });
         QObject::connect(&build, &ListingBuild::finished, q, [this](bool ok) {
-            if (ok)
+            if (ok && buildOnly) {
+                // Kept for runBuilt(), until the next start or the end.
+                state = State::Idle;
+                keepBuild = true;
+                emit q->built();
+            } else if (ok)
                 startProgram();
             else
                 end(QStringLiteral("Compilation failed."));
@@ -104,6 +109,11 @@ public:
     std::unique_ptr<BuildRecipe> recipe;
     QString sourceFile;
     QString executable;
+    // build(): the program is built but not run; once built, it is kept
+    // for runBuilt() across the ends of its runs.
+    bool buildOnly = false;
+    bool keepBuild = false;
+    QByteArray pendingInput; // for the program of runBuilt(), as it starts
 
     std::unique_ptr<VersionProbe> probe; // the compiler's version, asked once
 
@@ -129,6 +139,8 @@ public:
 
     void begin(const QString &text, const QString &listingName, const Compiler &c)
     {
+        keepBuild = false;
+        pendingInput.clear();
         name = sessionName(listingName);
         source = text;
         compilerChoice = c;
@@ -207,6 +219,38 @@ public:
         // have let go of it, everything they wrote has been read.
         if (terminal)
             terminal->closeFarEnd();
+        if (!pendingInput.isEmpty()) {
+            if (terminal)
+                terminal->write(pendingInput);
+            else
+                program->write(pendingInput);
+            pendingInput.clear();
+        }
+    }
+
+    // Runs the program kept by build() once more.
+    void runAgain(const QByteArray &input)
+    {
+        programEnded = false;
+        farEndGone = false;
+        pendingInput = input;
+        startProgram();
+    }
+
+    // Ends the running program, with all it started, and the run with
+    // `status`.
+    void endRunningProgram(const QString &status)
+    {
+        if (state != State::Running)
+            return;
+        if (program) {
+            program->disconnect();
+            endTree(*program);
+            if (!readAllOutput())
+                return;
+            endProgram();
+        }
+        end(status);
     }
 
     void endProgram()
@@ -283,6 +327,7 @@ public:
             return;
         probe.reset();
         build.abort();
+        keepBuild = false;
         if (program) {
             // What the program wrote before it was stopped is still shown.
             program->disconnect();
@@ -304,10 +349,14 @@ public:
         output.forget();
         lingering.stop();
         probe.reset();
-        build.abort();
         endProgram();
         terminal.reset();
-        scratch.reset();
+        // A build kept for more runs keeps its folder (and its precompile
+        // for the next runs goes on).
+        if (!keepBuild) {
+            build.abort();
+            scratch.reset();
+        }
         endStrays();
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
@@ -336,7 +385,36 @@ void RunSession::start(const QString &source, const QString &name, const Compile
     if (!alive)
         return;
     ++d->generation;
+    d->buildOnly = false;
     d->begin(source, name, compiler);
+}
+
+void RunSession::build(const QString &source, const QString &name, const Compiler &compiler)
+{
+    const QPointer<RunSession> alive(this);
+    d->stopNow();
+    if (!alive)
+        return;
+    ++d->generation;
+    d->keepBuild = false;
+    d->buildOnly = true;
+    d->begin(source, name, compiler);
+}
+
+void RunSession::runBuilt(const QByteArray &input)
+{
+    if (d->state != Private::State::Idle || !d->keepBuild || !d->scratch)
+        return;
+    ++d->generation;
+    d->state = Private::State::Running;
+    d->runAgain(input);
+}
+
+void RunSession::endProgram(const QString &status) { d->endRunningProgram(status); }
+
+qint64 RunSession::programProcessId() const
+{
+    return d->state == Private::State::Running && d->program ? d->program->processId() : 0;
 }
 
 void RunSession::sendLine(const QString &text)

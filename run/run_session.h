@@ -36,6 +36,22 @@ public:
     // and in every compiler message ("While 5:12:3: error: ..."). A run
     // still going is stopped first.
     void start(const QString &source, const QString &name, const Compiler &compiler);
+    // Checking a program against cases: build() compiles `source` as
+    // start() does but runs nothing; built() follows, or, when the build
+    // fails, its messages and Status line as for start(). runBuilt() then
+    // runs the built program, as often as wanted, each time as a run of its
+    // own (its output, a Status line, finished()), with `input` sent to it
+    // as it starts. The build stays until start(), build(), stop() or the
+    // session's end.
+    void build(const QString &source, const QString &name, const Compiler &compiler);
+    void runBuilt(const QByteArray &input);
+    // Ends the program of the current run now, with everything it started,
+    // and reports `status`; a build kept for runBuilt() stays.
+    void endProgram(const QString &status);
+    // The process the program runs in, for a look at what it does; 0 when
+    // it is not running.
+    qint64 programProcessId() const;
+
     // Sends `text` and a line end to the running program's standard input.
     void sendLine(const QString &text);
     // Ends the compiler or the program, with everything it started, now.
@@ -57,6 +73,8 @@ signals:
     void line(run::LineKind kind, const QString &text, int listingLine);
     // The program has started: input can be typed now.
     void programStarted();
+    // build() has built the program; runBuilt() can run it now.
+    void built();
     // The run is over; the Status line has been reported just before.
     void finished();
 

@@ -1,5 +1,6 @@
 #include "spot_the_error.h"
 
+#include "content/checks.h"
 #include "content/common.h"
 #include "content/exercises.h"
 #include "run/listing_actions.h"
@@ -27,6 +28,7 @@ SpotTheErrorScreen::SpotTheErrorScreen(ScreenRegistry &registry, QWidget *parent
         listing->setAccessibleName(ui::displayCaption(QString::fromLatin1(ex.caption)));
         run::attachListingActions(*listing, QString::fromLatin1(ex.caption));
         step::attachStepAction(*listing, QString::fromLatin1(ex.caption));
+        run::attachCheckAction(*listing, QString::fromLatin1(ex.caption), checks::casesFor(ex.caption));
 
         auto *button = new ui::CommandButton(QString::fromLatin1(exercises::kAnswerButtonCaption), page);
         ui::place(button, ex.button, -1, layout.button);

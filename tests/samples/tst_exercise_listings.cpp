@@ -9,8 +9,11 @@
 // what it was written to do; exercise 1, whose finding corrects nothing,
 // asks its questions and then hangs, as its finding says.
 #include "sample_compiler.h"
+#include "support/exercise_fixes.h"
 
+#include "content/checks.h"
 #include "content/exercises.h"
+#include "run/output_check.h"
 #include "run/standard_form.h"
 
 #include <QDeadlineTimer>
@@ -26,23 +29,13 @@
 
 namespace {
 
-// One finding's correction, as a learner makes it from the finding's text:
-// `text` (lines separated by \n) takes the place of line `line` (numbered
-// as in the box), or goes in before or after it. `quote` is what the
-// finding says that the correction follows.
-struct Correction {
-    enum Where { Replace, Before, After };
-    int finding; // from 1
-    const char *quote;
-    int line;
-    const char *text;
-    Where where = Replace;
-};
+using testing::Correction;
+using testing::corrected;
+using testing::fixOf;
 
 // A corrected exercise and a scripted run of it.
 struct Corrected {
     int exercise;
-    std::vector<Correction> corrections;
     const char *input;
     std::vector<const char *> expect; // in this order in what it prints
     bool hangs = false;               // never ends, printing nothing more
@@ -50,63 +43,53 @@ struct Corrected {
 
 const std::vector<Corrected> &correctedExercises()
 {
-    using C = Correction;
     static const std::vector<Corrected> all = {
         // A name, an age, two guesses: the right one, 16, ends the inner
         // loop and the outer one spins on without a word.
-        {1, {}, "Ann\n30\n5\n16\n",
+        {1, "Ann\n30\n5\n16\n",
          {"Please enter your name", "Please enter your age", "Now try to guess my age", "Enter your guess",
           "Enter your guess"},
          true},
-        {2,
-         {{1, "missing 'void main()' at the beginning", 6, "void main()\n{", C::Before},
-          {1, "opening and closing curly brackets", 20, "}", C::After}},
-         "1999\n1999\n",
+        {2, "1999\n1999\n",
          {"Please enter your car's model number", "When did you buy your car? ", "Your car is an original!",
           "If your model number is the same as the year you bought your car in then your car is an original"}},
-        {3,
-         {{1, "closed with */", 4, "   using the equation A=w*h        */"},
-          {2, "<iostream.h>", 6, "#include<iostream.h>"},
-          {3, "missing a ';' at the end", 11, "endl;"},
-          {4, "double quotes around 'Width='", 13, "\tcout << \"Width=\" << 5 << endl;"},
-          {5, "closing double quote around 'Area='", 15, "\tcout << \"Area=\" << 5*5 << endl;"}},
-         "",
+        {3, "",
          {"Calculates the area of a rectangle\n\n", "Width=5\n", "Height=5\n", "Area=25\n"}},
-        {4,
-         {{1, "'int i, sum=0; int n=100'", 7, "\tint i, sum=0; int n=100;"},
-          {2, "'for (i=1;i<=n;i++)'", 9, "\tfor (i=1;i<=n;i++)"}},
-         "",
+        {4, "",
          {"The sum of the integers from 1 to 100 is: 5050\n"}},
-        {5,
-         {{1, "'cout' should be 'cout <<'", 12, "\tcout << \"Enter n1\" << endl;"},
-          {1, "'cin' should be 'cin >>'", 13, "\tcin >> n1;"},
-          {1, "'cout' should be 'cout <<'", 15, "\tcout << \"Enter n2\" << endl;"},
-          {1, "'cin' should be 'cin >>'", 16, "\tcin >> n2;"},
-          {1, "'cout' should be 'cout <<'", 20, "\tcout << \"Sum is: \" << sum;"},
-          {2, "'sum=n1+n2'", 18, "\tsum=n1+n2;"}},
-         "5\n7\n",
+        {5, "5\n7\n",
          {"Enter n1\n", "Enter n2\n", "Sum is: 12"}},
     };
     return all;
 }
 
-// The listing with the corrections made, line numbers as in the box
-// before any of them.
-QString corrected(const QString &listing, std::vector<Correction> corrections)
+// One run of a built program on a case's input (given all at once, then
+// the end of input), at most the check's time limit.
+struct CaseRun {
+    bool finished = false;
+    bool normalExit = false;
+    QString output;
+};
+
+CaseRun runCase(const QString &binary, const checks::Case &c)
 {
-    QStringList lines = listing.split(QStringLiteral("\r\n"));
-    std::stable_sort(corrections.begin(), corrections.end(),
-                     [](const Correction &a, const Correction &b) { return a.line > b.line; });
-    for (const Correction &c : corrections) {
-        const QStringList text = QString::fromLatin1(c.text).split(u'\n');
-        const qsizetype at = c.line - 1;
-        if (c.where == Correction::Replace)
-            lines.removeAt(at);
-        const qsizetype to = c.where == Correction::After ? at + 1 : at;
-        for (qsizetype k = text.size() - 1; k >= 0; --k)
-            lines.insert(to, text[k]);
+    CaseRun r;
+    QTemporaryDir scratch;
+    QProcess p;
+    p.setWorkingDirectory(scratch.path());
+    p.start(binary, {});
+    if (!p.waitForStarted())
+        return r;
+    p.write(c.input);
+    p.closeWriteChannel();
+    r.finished = p.waitForFinished(checks::kTimeLimitSeconds * 1000);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished();
     }
-    return lines.join(QStringLiteral("\r\n"));
+    r.normalExit = r.finished && p.exitStatus() == QProcess::NormalExit;
+    r.output = QString::fromLatin1(p.readAllStandardOutput());
+    return r;
 }
 
 } // namespace
@@ -286,13 +269,13 @@ private slots:
         const auto &page = exercises::exercisePages().at(std::size_t(ex.exercise - 1));
 
         // Each correction follows what its finding says.
-        for (const Correction &c : ex.corrections) {
+        for (const Correction &c : testing::findingCorrections(ex.exercise)) {
             QVERIFY(c.finding >= 1 && std::size_t(c.finding) <= page.findings.size());
             QVERIFY2(QString::fromLatin1(page.findings[std::size_t(c.finding - 1)]).contains(QLatin1String(c.quote)),
                      qPrintable(QStringLiteral("finding %1 does not say: %2").arg(c.finding).arg(QLatin1String(c.quote))));
         }
         const QString shown = QString::fromLatin1(page.listing);
-        const QString fixed = corrected(shown, ex.corrections);
+        const QString fixed = corrected(shown, testing::findingCorrections(ex.exercise));
 
         const QString found = samples::findCompiler(compiler.toLatin1().constData());
         QVERIFY2(!found.isEmpty(), qPrintable(compiler + QStringLiteral(" is not on the search path")));
@@ -344,6 +327,101 @@ private slots:
                                               out)));
         if (ex.hangs)
             QVERIFY2(out.mid(at).trimmed().isEmpty(), qPrintable(QStringLiteral("printed on: ") + out.mid(at)));
+    }
+
+    // Each exercise is checked against 3 to 6 cases, at least one of them
+    // hidden, and no two with the same input.
+    void casesOfEveryExercise()
+    {
+        for (const auto &page : exercises::exercisePages()) {
+            const std::vector<checks::Case> &cases = checks::casesFor(page.caption);
+            QVERIFY2(cases.size() >= 3 && cases.size() <= 6, page.caption);
+            QVERIFY2(std::any_of(cases.begin(), cases.end(), [](const checks::Case &c) { return c.hidden; }),
+                     page.caption);
+            QStringList inputs;
+            for (const checks::Case &c : cases)
+                inputs << QLatin1String(c.input);
+            inputs.removeDuplicates();
+            QCOMPARE(inputs.size(), qsizetype(cases.size()));
+        }
+        QVERIFY(checks::casesFor("While 1").empty());
+    }
+
+    void fixPassesEveryCase_data()
+    {
+        QTest::addColumn<int>("exercise");
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<bool>("standard");
+        for (int ex = 1; ex <= 5; ++ex)
+            for (const char *cc : {"g++", "clang++"})
+                for (bool standard : {false, true})
+                    QTest::addRow("exercise %d, %s, %s", ex, cc, standard ? "standard form" : "as shown")
+                        << ex << QString::fromLatin1(cc) << standard;
+    }
+
+    // The expected output of every case is what the fixed program prints,
+    // built as shown (through the compatibility layer) and in standard
+    // form, with g++ and clang++: compared as the check compares, each
+    // case passes with no difference at all.
+    void fixPassesEveryCase()
+    {
+        QFETCH(int, exercise);
+        QFETCH(QString, compiler);
+        QFETCH(bool, standard);
+        const auto &page = exercises::exercisePages().at(std::size_t(exercise - 1));
+        for (const Correction &c : fixOf(exercise))
+            QVERIFY(QString::fromLatin1(page.findings[std::size_t(c.finding - 1)]).contains(QLatin1String(c.quote)));
+        const QString fixed = corrected(QString::fromLatin1(page.listing), fixOf(exercise));
+
+        const QString found = samples::findCompiler(compiler.toLatin1().constData());
+        QVERIFY2(!found.isEmpty(), qPrintable(compiler + QStringLiteral(" is not on the search path")));
+        SampleCompiler cc(found, standard ? SampleCompiler::Form::Standard : SampleCompiler::Form::AsShown);
+        QVERIFY(cc.prepare());
+        const QString source = standard ? run::standardForm(fixed) : fixed;
+        const Result built = cc.compile(source.toLatin1(), QStringLiteral("fixed%1").arg(exercise));
+        QVERIFY2(built.ok, qPrintable(source + QStringLiteral("\n---\n") + built.output));
+
+        const std::vector<checks::Case> &cases = checks::casesFor(page.caption);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const CaseRun r = runCase(built.binary, cases[k]);
+            const QString what = QStringLiteral("case %1, input [%2]:\n%3").arg(k + 1).arg(QLatin1String(cases[k].input), r.output);
+            QVERIFY2(r.finished && r.normalExit, qPrintable(what));
+            const run::OutputComparison cmp = run::compareOutput(QString::fromLatin1(cases[k].expected), r.output);
+            QVERIFY2(cmp.passed && !cmp.hasDifference, qPrintable(what + QStringLiteral("\n") + cmp.text));
+        }
+    }
+
+    void listingAsShownFailsACase_data()
+    {
+        QTest::addColumn<int>("exercise");
+        QTest::addColumn<QString>("compiler");
+        for (int ex = 1; ex <= 5; ++ex)
+            for (const char *cc : {"g++", "clang++"})
+                QTest::addRow("exercise %d, %s", ex, cc) << ex << QString::fromLatin1(cc);
+    }
+
+    // The listing as the learner first sees it is never "Fixed": it does
+    // not compile, or some case fails (exercise 1 runs past the time limit).
+    void listingAsShownFailsACase()
+    {
+        QFETCH(int, exercise);
+        QFETCH(QString, compiler);
+        const auto &page = exercises::exercisePages().at(std::size_t(exercise - 1));
+        SampleCompiler cc(samples::findCompiler(compiler.toLatin1().constData()), SampleCompiler::Form::AsShown);
+        QVERIFY(cc.prepare());
+        const Result built = cc.compile(QByteArray(page.listing), QStringLiteral("shown%1").arg(exercise));
+        if (!built.ok)
+            return;
+        QCOMPARE(exercise, 1);
+        bool failed = false;
+        for (const checks::Case &c : checks::casesFor(page.caption)) {
+            const CaseRun r = runCase(built.binary, c);
+            if (!r.finished || !r.normalExit || !run::compareOutput(QString::fromLatin1(c.expected), r.output).passed) {
+                failed = true;
+                break;
+            }
+        }
+        QVERIFY2(failed, "the listing as shown passes every case");
     }
 
     void standardFormRejectedForTheFirstFinding()
