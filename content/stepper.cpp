@@ -65,6 +65,7 @@ unsigned breakpointColor() { return 0xD02020; }
 unsigned targetColor() { return 0x2060C0; }
 unsigned staleLineColor() { return 0xE4E4E4; }
 unsigned staleColor() { return 0x8C8C8C; }
-// Room for the transcript beside the variables and the call stack.
-QSizeF windowSize() { return {11000, 6000}; }
+// A column beside the frame: the code, the transcript, the variables and
+// the call stack one above the other.
+QSizeF windowSize() { return {6600, 14400}; }
 } // namespace stepper

@@ -361,9 +361,10 @@ void ConsoleWindow::host(ConsoleGuest *guest, const ConsoleGuest::Parts &parts)
         m_guestParts << parts.top;
     }
     if (parts.side) {
+        m_split->setOrientation(parts.sideBy);
         m_split->addWidget(parts.side);
         m_split->setStretchFactor(0, 1);
-        m_split->setStretchFactor(1, 1);
+        m_split->setStretchFactor(1, parts.sideStretch);
         m_guestParts << parts.side;
     }
     if (parts.bottom) {
@@ -397,6 +398,7 @@ void ConsoleWindow::dropGuest()
     for (const QPointer<QWidget> &part : std::as_const(m_guestParts))
         delete part.data();
     m_guestParts.clear();
+    m_split->setOrientation(Qt::Horizontal);
     setWindowTitle(m_name + fromLatin1(console::kTitleSuffix));
     m_stop->show();
     m_runAgain->show();

@@ -130,16 +130,15 @@ StepConsole::StepConsole(run::ConsoleWindow &console, ui::TextBox &box, const QS
     connect(m_back, &QPushButton::clicked, this, &StepConsole::back);
     connect(m_forward, &QPushButton::clicked, this, &StepConsole::forward);
     connect(m_stop, &QPushButton::clicked, this, &StepConsole::stop);
-    // Two rows: going on through the program, and looking back or ending.
+    // Three rows, so the console fits beside the frame: stepping, going
+    // on, looking back or ending.
     auto *grid = new QGridLayout(buttons);
     grid->setContentsMargins(0, 0, 0, 0);
-    int column = 0;
-    for (QPushButton *b : {m_stepOver, m_stepInto, m_stepOut, m_continue, m_runToCursor})
-        grid->addWidget(b, 0, column++);
-    column = 0;
-    for (QPushButton *b : {m_pause, m_back, m_forward, m_stop})
-        grid->addWidget(b, 1, column++);
-    grid->setColumnStretch(5, 1);
+    const QList<QList<QPushButton *>> rows = {
+        {m_stepOver, m_stepInto, m_stepOut}, {m_continue, m_runToCursor, m_pause}, {m_back, m_forward, m_stop}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            grid->addWidget(rows.at(r).at(c), r, c);
 
     // Where the program stands, over the listing.
     auto *top = new QWidget(&console);
@@ -151,8 +150,9 @@ StepConsole::StepConsole(run::ConsoleWindow &console, ui::TextBox &box, const QS
     auto *side = new QSplitter(Qt::Vertical, &console);
     side->addWidget(m_variables);
     side->addWidget(m_stack);
-    side->setStretchFactor(0, 3);
+    side->setStretchFactor(0, 4);
     side->setStretchFactor(1, 1);
+    side->setSizes({400, 100});
 
     connect(m_stack, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_frame)
@@ -178,7 +178,11 @@ StepConsole::StepConsole(run::ConsoleWindow &console, ui::TextBox &box, const QS
     });
 
     const QSizeF size = stepper::windowSize();
-    console.host(this, {stepper::kTitleSuffix, top, side, buttons, twips::size(size.width(), size.height()), 1});
+    // One column, tall and narrow: where the program stands and its code
+    // on top, the Output below, then the variables and calls, then the
+    // buttons.
+    console.host(this, {stepper::kTitleSuffix, top, side, buttons, twips::size(size.width(), size.height()), 1,
+                        Qt::Vertical, 2});
     // The stepping keys: in the box while a session runs, and anywhere in
     // the console.
     box.installEventFilter(this);

@@ -9,12 +9,14 @@
 #include "shell/program.h"
 #include "shell/tabbed_screen.h"
 #include "step/code_pane.h"
+#include "step/step_console.h"
 #include "step/debugger.h"
 #include "step/variables_model.h"
 #include "run/console_window.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -484,7 +486,7 @@ private slots:
         QVERIFY2(v.waitPosition(QStringLiteral("Paused at line 8 in main")), qPrintable(v.text()));
         QVERIFY(!v.text().contains(QLatin1String("exit code"))); // the run's transcript is gone
         QVERIFY(!v.button("Run Again"));
-        QVERIFY(console->width() > runSize.width());
+        QVERIFY(console->height() > runSize.height()); // a tall column now
         keyInBox(box, Qt::Key_F5); // Continue
         QTRY_COMPARE_WITH_TIMEOUT(v.lastLine(), QStringLiteral("Program finished with exit code 0."), 30000);
 
@@ -613,7 +615,13 @@ private slots:
         QCOMPARE(accessibleText(v.position, QAccessible::Description), v.position->text());
         // TAVRIN_STEP_SHOT=<folder> keeps a picture of the console, to look at.
         if (const QByteArray shots = qgetenv("TAVRIN_STEP_SHOT"); !shots.isEmpty())
+        {
             QVERIFY(v.window->grab().save(QFile::decodeName(shots) + QStringLiteral("/step-bubble.png")));
+            // And the whole screen, to see where the console stands (on a
+            // real display).
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QFile::decodeName(shots)
+                                                                 + QStringLiteral("/step-screen.png"));
+        }
         v.window->close();
     }
 
@@ -731,6 +739,35 @@ private slots:
         QVERIFY(view(QStringLiteral("Functions - Step")).window == nullptr);
         QTRY_VERIFY(testing::processesIn(m_folders->current()).isEmpty());
         verifyAllGone();
+    }
+
+    // Where the console goes: beside the listing box, over none of it,
+    // when the screen has room (1280x1024 with the frame in the middle or
+    // at a side); on a smaller screen, fully on the screen.
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("besideTheBox");
+        const QRect large(0, 0, 1280, 1024);
+        QTest::newRow("1280x1024, frame centred") << large << QRect(440, 310, 400, 360) << true;
+        QTest::newRow("1280x1024, frame on the left") << large << QRect(0, 0, 400, 360) << true;
+        QTest::newRow("1280x1024, frame on the right") << large << QRect(880, 600, 400, 360) << true;
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect(200, 120, 400, 360) << false;
+        QTest::newRow("1024x768 with a panel") << QRect(0, 24, 1024, 744) << QRect(312, 204, 400, 360) << false;
+    }
+    void placement()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, frame);
+        QFETCH(bool, besideTheBox);
+        const QRect box = frame.adjusted(10, 60, -10, -40);
+        const QSize least(440, 560);
+        const QSize wanted(460, 980);
+        const QRect at = step::StepConsole::placement(frame, box, least, wanted, screen);
+        QVERIFY2(screen.contains(at), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
+        QVERIFY(at.width() >= least.width() && at.height() >= std::min(least.height(), screen.height()));
+        QCOMPARE(!at.intersects(box), besideTheBox);
     }
 
     // Without gdb the entry stays, greyed, and F10 says why.
