@@ -8,9 +8,15 @@
 //          descending order; the program is started again whenever it
 //          ends): from the key (the button it clicks) until the box lights
 //          the new line and the Variables tree shows the new pause.
+//   globals  F10 in a listing with a global array of 100 elements until
+//          Variables shows the array's elements in its Globals group;
+//   memory 1,000 Step Overs in a loop over that array: Tavrin's resident
+//          memory after them, against after the first 100 (what grows is
+//          the history of pauses, which is bounded), and the steps' median
+//          and worst.
 // Medians of ROUNDS rounds after a warm-up round, and the step times'
 // median and worst.
-//   tavrin-bench-step [-n ROUNDS] [-s STEPS]
+//   tavrin-bench-step [-n ROUNDS] [-s STEPS] [-m MEMORY_STEPS]
 #include "content/topics.h"
 #include "run/compiler.h"
 #include "shell/program.h"
@@ -34,7 +40,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -138,7 +144,7 @@ int litLine(ui::TextBox *box)
 {
     for (const QTextEdit::ExtraSelection &s : box->extraSelections())
         if (s.format.property(QTextFormat::FullWidthSelection).toBool())
-            return s.cursor.blockNumber() + 1;
+            return s.cursor.document()->findBlock(s.cursor.selectionStart()).blockNumber() + 1;
     return 0;
 }
 
@@ -152,6 +158,43 @@ void pressF10(ui::TextBox *box)
             a->trigger();
 }
 
+// Tavrin's resident memory, in KiB (0 where it cannot be read).
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// A listing whose data lives in a global array of 100 elements.
+const char *const kGlobalArray = R"(#include <iostream>
+int Data[100];
+int main()
+{
+    for (int round = 0; round < 1000000; ++round)
+        for (int i = 0; i < 100; ++i)
+            Data[i] = Data[i] + i + round;
+    std::cout << Data[99] << std::endl;
+    return 0;
+}
+)";
+
+// The Globals group's first entry's elements shown in the Variables tree.
+int globalElements(QTreeView *tree)
+{
+    const QAbstractItemModel *m = tree->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex group = m->index(r, 0);
+        if (group.data().toString() == QLatin1String("Globals") && m->rowCount(group) > 0)
+            return m->rowCount(m->index(0, 0, group));
+    }
+    return 0;
+}
+
 // F10 to the first lit line with variables, in ms.
 double startOnce(Program &p, const QString &cache)
 {
@@ -161,8 +204,8 @@ double startOnce(Program &p, const QString &cache)
     clock.start();
     pressF10(box);
     run::ConsoleWindow *w = windowFor(QStringLiteral("While 1 - Step"));
-    auto *tree = named<QTreeWidget>(w, "Variables");
-    if (!until([&] { return litLine(box) == 8 && tree->topLevelItemCount() > 0; })) {
+    auto *tree = named<QTreeView>(w, "Variables");
+    if (!until([&] { return litLine(box) == 8 && tree->model()->rowCount() > 0; })) {
         std::fprintf(stderr, "no first pause\n");
         std::exit(1);
     }
@@ -178,12 +221,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     prepareApplication();
     QStringList args = app.arguments().mid(1);
-    int rounds = 5, steps = 500;
+    int rounds = 5, steps = 500, memorySteps = 1000;
     while (args.size() >= 2) {
         if (args.front() == QLatin1String("-n"))
             rounds = std::max(1, args.at(1).toInt());
         else if (args.front() == QLatin1String("-s"))
             steps = std::max(1, args.at(1).toInt());
+        else if (args.front() == QLatin1String("-m"))
+            memorySteps = std::max(101, args.at(1).toInt());
         args = args.mid(2);
     }
     const auto compiler = run::findCompiler();
@@ -278,6 +323,47 @@ int main(int argc, char *argv[])
             named<QPushButton>(w, "Stop")->click();
     }
 
+    // A global array of 100: F10 until its elements are shown.
+    ui::TextBox *globalBox = openBox(program, ScreenId::Topic1, 1);
+    const QString whileText = globalBox->toPlainText();
+    globalBox->setPlainText(QString::fromLatin1(kGlobalArray));
+    std::vector<double> globalMs;
+    for (int round = 0; round <= rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        pressF10(globalBox);
+        run::ConsoleWindow *w = windowFor(QStringLiteral("While 1 - Step"));
+        auto *tree = named<QTreeView>(w, "Variables");
+        if (!until([&] { return globalElements(tree) == 100; })) {
+            std::fprintf(stderr, "the global array was not shown\n");
+            return 1;
+        }
+        if (round > 0)
+            globalMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        named<QPushButton>(w, "Stop")->click();
+    }
+
+    // Memory over a long session: Step Overs through the array's loop.
+    pressF10(globalBox);
+    run::ConsoleWindow *w = windowFor(QStringLiteral("While 1 - Step"));
+    auto *position = named<QLabel>(w, "Position");
+    QPushButton *over = named<QPushButton>(w, "Step Over");
+    until([&] { return position->text().startsWith(QLatin1String("Paused")); });
+    std::vector<double> longMs;
+    long after100 = 0;
+    for (int i = 0; i < memorySteps; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        over->click();
+        until([&] { return position->text().startsWith(QLatin1String("Paused")) && litLine(globalBox) > 0; });
+        longMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (i == 99)
+            after100 = residentKiB();
+    }
+    const long afterAll = residentKiB();
+    named<QPushButton>(w, "Stop")->click();
+    globalBox->setPlainText(whileText);
+
     const double mp = median(plain), mc = median(cold), mw = median(warm);
     std::printf("\nWhile 1, F10 to the first lit line with variables; %d rounds, medians (wall ms)\n", rounds);
     std::printf("  plain g++ -g -O0 && gdb -batch ... next  %7.0f\n", mp);
@@ -285,6 +371,11 @@ int main(int argc, char *argv[])
     std::printf("  Tavrin, warm cache                       %7.0f  x%.2f\n", mw, mw / mp);
     std::printf("  Targets: warm <= 0.6 x plain: %s; cold <= 1.5 x plain: %s\n", mw <= 0.6 * mp ? "met" : "MISSED",
                 mc <= 1.5 * mp ? "met" : "MISSED");
+    std::printf("Global array of 100, F10 to its elements in Variables: median %.0f ms\n", median(globalMs));
+    std::printf("%d Step Overs over it: median %.1f ms, worst %.1f ms; resident memory after 100: %ld KiB, after "
+                "%d: %ld KiB (%.1f KiB per step, the history's share)\n",
+                memorySteps, median(longMs), *std::max_element(longMs.begin(), longMs.end()), after100, memorySteps,
+                afterAll, double(afterAll - after100) / (memorySteps - 100));
     const double worst = *std::max_element(stepMs.begin(), stepMs.end());
     const double ms = median(stepMs);
     std::printf("Bubble Sort, %zu Step Overs: median %.1f ms, worst %.1f ms; targets median <= 30: %s, worst <= 100: %s\n",

@@ -99,8 +99,22 @@ QStringList BuildRecipe::commonArguments() const
     // A debugger's build: every line and variable as written. These
     // flags are part of a precompiled header's key, so a stepping build
     // gets a header of its own.
-    if (m_purpose == BuildPurpose::Step)
-        args << QStringLiteral("-g") << QStringLiteral("-O0");
+    if (m_purpose == BuildPurpose::Step) {
+        args << QStringLiteral("-g") << QStringLiteral("-O0")
+             // A local declared without a value holds a known pattern
+             // until the program first stores into it, so the stepper
+             // can show it as not set yet rather than as whatever the
+             // stack held (often 0, which teaches "variables start at 0").
+             << QStringLiteral("-ftrivial-auto-var-init=pattern")
+             // A variable nobody uses yet is a normal sight in a listing
+             // being stepped through; the warning only crowds the transcript.
+             << QStringLiteral("-Wno-unused-variable");
+        // clang++ leaves out the description of library classes it
+        // expects elsewhere (std::string's among them), and the
+        // debugger could not show their values.
+        if (m_compiler.family == Compiler::Family::Clang)
+            args << QStringLiteral("-fstandalone-debug");
+    }
     // Columns count characters, as the listing box does, not tab stops.
     if (m_compiler.family == Compiler::Family::Gnu)
         args << QStringLiteral("-fdiagnostics-column-unit=byte");

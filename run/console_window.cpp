@@ -5,6 +5,7 @@
 #include "shell/controls.h"
 #include "shell/fonts.h"
 #include "shell/messages.h"
+#include "shell/screen.h"
 #include "shell/twips.h"
 
 #include <QBoxLayout>
@@ -299,6 +300,16 @@ ConsoleWindow::ConsoleWindow(ui::TextBox &box, const QString &name)
     // not whenever the screens are finally deleted.
     if (QWidget *frame = parentWidget())
         frame->installEventFilter(this);
+    // Leaving the box's screen ends what runs here and closes the console:
+    // a program (or a step session) of a screen the learner has left would
+    // only pile up.
+    for (QWidget *w = box.parentWidget(); w; w = w->parentWidget()) {
+        if (auto *screen = qobject_cast<Screen *>(w)) {
+            m_screen = screen;
+            screen->installEventFilter(this);
+            break;
+        }
+    }
     updateButtons();
 }
 
@@ -346,13 +357,14 @@ void ConsoleWindow::host(ConsoleGuest *guest, const ConsoleGuest::Parts &parts)
     m_sizeBeforeGuest = size();
     setWindowTitle(m_name + fromLatin1(parts.titleSuffix));
     if (parts.top) {
-        m_layout->insertWidget(0, parts.top);
+        m_layout->insertWidget(0, parts.top, parts.topStretch);
         m_guestParts << parts.top;
     }
     if (parts.side) {
+        m_split->setOrientation(parts.sideBy);
         m_split->addWidget(parts.side);
         m_split->setStretchFactor(0, 1);
-        m_split->setStretchFactor(1, 1);
+        m_split->setStretchFactor(1, parts.sideStretch);
         m_guestParts << parts.side;
     }
     if (parts.bottom) {
@@ -386,6 +398,7 @@ void ConsoleWindow::dropGuest()
     for (const QPointer<QWidget> &part : std::as_const(m_guestParts))
         delete part.data();
     m_guestParts.clear();
+    m_split->setOrientation(Qt::Horizontal);
     setWindowTitle(m_name + fromLatin1(console::kTitleSuffix));
     m_stop->show();
     m_runAgain->show();
@@ -442,7 +455,8 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *e)
 {
     // A minimised frame is hidden by the window system (a spontaneous
     // event); only Tavrin's own hide, when the frame closes, ends the run.
-    if (watched == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous())
+    if ((watched == parentWidget() || (watched == m_screen && m_screen)) && e->type() == QEvent::Hide
+        && !e->spontaneous())
         dispose();
     return false;
 }

@@ -106,6 +106,11 @@ public:
         QWidget *side;
         QWidget *bottom;
         QSize minimumSize; // the window grows to this while the guest is in
+        int topStretch = 0; // the part above gets this share of the height (the transcript's is 1)
+        // The side part beside the transcript (Qt::Horizontal) or below it,
+        // with this share of the room (the transcript's is 1).
+        Qt::Orientation sideBy = Qt::Horizontal;
+        int sideStretch = 1;
     };
     explicit ConsoleGuest(ConsoleWindow &console);
 
@@ -176,6 +181,7 @@ private:
     void placeBesideFrame();
 
     QPointer<ui::TextBox> m_box;
+    QPointer<QWidget> m_screen; // the screen the box is on
     QString m_name;
     std::unique_ptr<RunSession> m_session;
     Transcript *m_transcript;

@@ -19,6 +19,8 @@ void markChanges(QList<Variable> &now, const QList<Variable> &before)
                 break;
             }
         }
+        if (old)
+            v.name = old->name; // (shared text, as below)
         if (!old || !v.declared) {
             v.changed = false;
             if (old)
@@ -26,6 +28,12 @@ void markChanges(QList<Variable> &now, const QList<Variable> &before)
             continue;
         }
         v.changed = !old->declared || old->value != v.value;
+        // What did not change shares the text of the pause before: a
+        // long session keeps one copy of a large array's unchanged part.
+        if (!v.changed)
+            v.value = old->value;
+        if (v.type == old->type)
+            v.type = old->type;
         markChanges(v.children, old->children);
     }
 }
@@ -45,6 +53,7 @@ void StepHistory::add(Pause pause)
                 break;
             markChanges(f.variables, g.variables);
         }
+        markChanges(pause.globals, before.globals);
     }
     m_pauses.push_back(std::move(pause));
     while (m_pauses.size() > size_t(kKept))

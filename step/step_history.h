@@ -28,6 +28,12 @@ struct Pause {
     enum class Kind { Paused, Crashed };
     Kind kind = Kind::Paused;
     QList<Frame> frames; // innermost call first; never empty
+    QList<Variable> globals; // the listing's global variables, in the order written
+    // What the step to this pause returned from a call, if it left one
+    // that returns a value.
+    QString returnedFrom;  // the function
+    QString returnedValue; // as shown
+    QString returnedType;
     int line() const { return frames.isEmpty() ? 0 : frames.first().line; }
     QString function() const { return frames.isEmpty() ? QString() : frames.first().function; }
 };

@@ -1,6 +1,10 @@
 #include "step_session.h"
 
-#include "mi_parser.h"
+#include "gdb_setup.h"
+#include "input_wait_probe.h"
+#include "mi_channel.h"
+#include "pause_reader.h"
+#include "value_display.h"
 
 #include "content/stepper.h"
 #include "run/background_build.h"
@@ -13,7 +17,6 @@
 #include "run/terminal.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +24,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,13 +45,6 @@ using mi::Value;
 
 // How often a running program is looked at, to notice it waiting for input.
 constexpr int kWaitPollMs = 40;
-// Calls beyond this many from the innermost get no variables.
-constexpr int kFramesWithVariables = 16;
-// Elements and members shown per level, and how deep a value is opened.
-constexpr int kChildrenShown = 100;
-constexpr int kDepth = 3;
-
-const QString kEntry = QStringLiteral("tavrin_legacy_main");
 
 QString fixed(const char *text) { return QString::fromLatin1(text); }
 
@@ -81,208 +77,8 @@ PhaseClock &phases()
     return c;
 }
 
-// The folders of the system's library headers. gdb's `skip -gfi` globs do
-// not cross '/', so every folder gets a rule of its own.
-const QStringList &libraryHeaderFolders()
-{
-    static const QStringList folders = [] {
-        QStringList out;
-        const QString root = QStringLiteral("/usr/include");
-        if (!QFileInfo(root).isDir())
-            return out;
-        out << root;
-        QStringList trees;
-        trees << QDir(root).filePath(QStringLiteral("c++"));
-        for (const QString &d : QDir(root).entryList({QStringLiteral("*-linux-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
-            trees << QDir(root).filePath(d);
-        for (const QString &tree : std::as_const(trees)) {
-            if (!QFileInfo(tree).isDir())
-                continue;
-            out << tree;
-            QDirIterator it(tree, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                out << it.next();
-        }
-        return out;
-    }();
-    return folders;
-}
-
-// gdb's Python: the standard library's value printers (found without
-// auto-loading anything), and one MI command that tells a frame's
-// variables' declaration lines and its function's last line, which MI
-// itself does not. The printers' module is large, and its folder is the
-// system's: compiled once into `cacheFolder` (when there is one), it is
-// not compiled again at every start. And the skip rules for the library
-// headers' folders, all at once rather than as many commands.
-QString pythonSetup(const QString &cacheFolder)
-{
-    // Paths as hex digits: no quoting to get wrong.
-    const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
-    QStringList lines = {QStringLiteral("import gdb, os, sys")};
-    if (!cacheFolder.isEmpty()) {
-        lines << QStringLiteral("sys.dont_write_bytecode = False")
-              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))")
-                     .arg(hex(QDir(cacheFolder).filePath(QStringLiteral("python"))));
-    }
-    QStringList folders;
-    for (const QString &folder : libraryHeaderFolders())
-        folders << QStringLiteral("'%1'").arg(hex(folder));
-    lines << QStringLiteral("try:") << QStringLiteral("    for f in [%1]:").arg(folders.join(u','))
-          << QStringLiteral("        gdb.execute('skip -gfi ' + os.fsdecode(bytes.fromhex(f)) + '/*', to_string=True)")
-          << QStringLiteral("except Exception:") << QStringLiteral("    pass");
-    lines << QStringList{
-        QStringLiteral("try:"),
-        QStringLiteral("    sys.path.insert(0, '/usr/share/gcc/python')"),
-        QStringLiteral("    from libstdcxx.v6 import register_libstdcxx_printers"),
-        QStringLiteral("    register_libstdcxx_printers(None)"),
-        QStringLiteral("except Exception:"),
-        QStringLiteral("    pass"),
-        QStringLiteral("class TavrinFrame(gdb.MICommand):"),
-        QStringLiteral("    def __init__(self):"),
-        QStringLiteral("        super().__init__('-tavrin-frame')"),
-        QStringLiteral("    def invoke(self, argv):"),
-        QStringLiteral("        frame = gdb.newest_frame()"),
-        QStringLiteral("        for _ in range(int(argv[0])):"),
-        QStringLiteral("            frame = frame.older()"),
-        QStringLiteral("        block = frame.block()"),
-        QStringLiteral("        decls = []"),
-        QStringLiteral("        last = 0"),
-        QStringLiteral("        while block is not None:"),
-        QStringLiteral("            for sym in block:"),
-        QStringLiteral("                if sym.is_variable or sym.is_argument:"),
-        QStringLiteral("                    decls.append({'name': sym.name, 'line': str(sym.line), 'arg': '1' if sym.is_argument else '0'})"),
-        QStringLiteral("            if block.function is not None:"),
-        QStringLiteral("                last = gdb.find_pc_line(block.end - 1).line"),
-        QStringLiteral("                break"),
-        QStringLiteral("            block = block.superblock"),
-        QStringLiteral("        return {'decls': decls, 'last': str(last)}"),
-        QStringLiteral("try:"),
-        QStringLiteral("    TavrinFrame()"),
-        QStringLiteral("except Exception:"),
-        QStringLiteral("    pass"),
-    };
-    return QStringLiteral("python exec(\"") + lines.join(QStringLiteral("\\n")) + QStringLiteral("\")");
-}
-
-// One variable (or element, or member) being read from gdb.
-struct Node {
-    Variable v;
-    QString varObject;
-    bool aggregate = false;
-    bool isString = false;
-    bool isArray = false; // elements rather than members
-    bool access = false;  // a "public:" section, whose members count as the parent's
-    QList<std::shared_ptr<Node>> kids;
-};
-
-// The characters of a string value as gdb quotes it, each as a child.
-QList<Variable> stringCharacters(const QString &quoted)
-{
-    QList<Variable> out;
-    if (!quoted.startsWith(u'"'))
-        return out;
-    const int end = quoted.lastIndexOf(u'"');
-    QString s;
-    for (int i = 1; i < end; ++i) {
-        QChar c = quoted.at(i);
-        if (c == u'\\' && i + 1 < end) {
-            const QChar e = quoted.at(++i);
-            c = e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'0' ? QChar(u'\0') : e;
-        }
-        s += c;
-    }
-    for (int i = 0; i < s.size() && i < kChildrenShown; ++i) {
-        Variable v;
-        v.name = QStringLiteral("[%1]").arg(i);
-        v.type = QStringLiteral("char");
-        const QChar c = s.at(i);
-        const QString shown = c == u'\n' ? QStringLiteral("\\n") : c == u'\t' ? QStringLiteral("\\t") : c == u'\'' ? QStringLiteral("\\'") : c == u'\\' ? QStringLiteral("\\\\") : QString(c);
-        v.value = QStringLiteral("'%1' (%2)").arg(shown).arg(c.unicode());
-        out << v;
-    }
-    return out;
-}
-
-Variable toVariable(const Node &n)
-{
-    Variable v = n.v;
-    for (const auto &k : n.kids) {
-        if (k->access)
-            v.children << toVariable(*k).children;
-        else
-            v.children << toVariable(*k);
-    }
-    if (n.isString)
-        v.children = stringCharacters(v.value);
-    if (n.isArray && !v.children.isEmpty() && v.children.first().type == u"char") {
-        // A char array reads as the text it holds, up to its first zero.
-        static const QRegularExpression code(QStringLiteral("\\((-?\\d+)\\)$"));
-        QString text;
-        for (const Variable &c : std::as_const(v.children)) {
-            const QRegularExpressionMatch m = code.match(c.value);
-            const int ch = m.hasMatch() ? m.captured(1).toInt() : 0;
-            if (ch == 0)
-                break;
-            text += ch == '"' ? QStringLiteral("\\\"") : ch == '\n' ? QStringLiteral("\\n") : QString(QChar(ch & 0xff));
-        }
-        v.value = u'"' + text + u'"';
-        return v;
-    }
-    if (n.aggregate && !n.isString) {
-        // A summary of the elements or members, so a change shows at a glance.
-        QStringList parts;
-        for (const Variable &c : std::as_const(v.children)) {
-            if (parts.size() == 10) {
-                parts << QStringLiteral("...");
-                break;
-            }
-            const QString value = c.value.isEmpty() ? QStringLiteral("{...}") : c.value;
-            parts << (n.isArray ? value : c.name + QStringLiteral(" = ") + value);
-        }
-        v.value = u'{' + parts.join(QStringLiteral(", ")) + u'}';
-    }
-    return v;
-}
 
 } // namespace
-
-QString functionName(const QString &gdbName)
-{
-    QString name = gdbName;
-    const int paren = name.indexOf(u'(');
-    if (paren > 0)
-        name.truncate(paren);
-    if (name == kEntry)
-        return QStringLiteral("main");
-    return name;
-}
-
-QString displayValue(const QString &gdbValue, const QString &type)
-{
-    Q_UNUSED(type);
-    static const QRegularExpression character(QStringLiteral("^(-?\\d+) '(.*)'$"));
-    const QRegularExpressionMatch m = character.match(gdbValue);
-    if (m.hasMatch())
-        return QStringLiteral("'%1' (%2)").arg(m.captured(2), m.captured(1));
-    // A char array: the text, without the run of zeros after it.
-    static const QRegularExpression zeros(QStringLiteral("^(\".*\"), '\\\\000' <repeats \\d+ times>$"));
-    const QRegularExpressionMatch z = zeros.match(gdbValue);
-    if (z.hasMatch())
-        return z.captured(1);
-    return gdbValue;
-}
-
-QString displayType(const QString &gdbType)
-{
-    QString t = gdbType;
-    static const QRegularExpression basicString(
-        QStringLiteral("std::(__cxx11::)?basic_string<char, std::char_traits<char>, std::allocator<char> >"));
-    t.replace(basicString, QStringLiteral("std::string"));
-    static const QRegularExpression allocator(QStringLiteral(", std::allocator<[^<>]*(<[^<>]*>)?[^<>]*> >"));
-    t.replace(allocator, QStringLiteral(">"));
-    return t;
-}
 
 class StepSession::Private
 {
@@ -300,6 +96,8 @@ public:
                   if (!ending)
                       end(QStringLiteral("Program stopped: too much output."));
               })
+        , channel([this](const Record &r) { handle(r); })
+        , reader(channel)
     {
         waitPoll.setInterval(kWaitPollMs);
         QObject::connect(&waitPoll, &QTimer::timeout, q, [this] { checkWaiting(); });
@@ -341,10 +139,8 @@ public:
     // The signal the program crashed on, once it has.
     QString crashSignal;
     std::unique_ptr<QProcess> gdb;
-    QByteArray gdbBuffer;
-    QStringList gdbLog; // gdb's own messages, for saying why it failed
-    qint64 nextToken = 1;
-    QHash<qint64, std::function<void(const Record &)>> pending;
+    MiChannel channel;
+    PauseReader reader;
     qint64 inferiorPid = 0;
 
     StepHistory history;
@@ -353,7 +149,13 @@ public:
     int waitLine = 0;
     QString waitFunction;
     QString finishing; // the function Step Out (or stepping off its end) leaves
-    bool runToBreakpoint = false;
+    QString returnedFrom, returnedValue; // what it returned, for the next pause
+    QString runToBreakpoint; // gdb's number of Run to Cursor's breakpoint, while there is one
+    // The learner's breakpoints: the lines wanted, and gdb's number of
+    // each one set in gdb (empty while its answer is awaited).
+    QSet<int> breakpointsWanted;
+    QHash<int, QString> breakpointsSet;
+    bool programLoaded = false; // gdb has the program: breakpoints can go in
     QTimer waitPoll;
 
     // About the newest pause, for the next command.
@@ -449,11 +251,7 @@ public:
         run::ChildOptions options;
         options.learnersProgram = true;
         run::prepareChild(*gdb, options);
-        QObject::connect(gdb.get(), &QProcess::readyReadStandardOutput, q, [this] { readGdb(); });
-        QObject::connect(gdb.get(), &QProcess::readyReadStandardError, q, [this] {
-            const QString text = QString::fromLocal8Bit(gdb->readAllStandardError());
-            gdbLog << text.split(u'\n', Qt::SkipEmptyParts);
-        });
+        channel.attach(gdb.get());
         QObject::connect(gdb.get(), &QProcess::finished, q, [this] { gdbEnded(); });
         QObject::connect(gdb.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
@@ -462,33 +260,7 @@ public:
                 end(QStringLiteral("Program stopped."));
             }
         });
-        QStringList args = {QStringLiteral("--interpreter=mi3"), QStringLiteral("-nx"), QStringLiteral("-q")};
-        for (const QString &setting : {
-                 QStringLiteral("set debuginfod enabled off"),
-                 // No separate debug files for the system's libraries
-                 // (libc6-dbg and the like): reading libc's takes longer
-                 // than the rest of a start, and the learner never sees
-                 // inside a library. Their own symbols and unwinding
-                 // tables still load, so a crash inside one unwinds to the
-                 // listing's line, and a step over a library call works.
-                 QStringLiteral("set debug-file-directory"),
-                 // Nor the libraries' own symbols at the start (the C
-                 // library's still load, for threads): the standard C++
-                 // library's take a good part of the run to main. A stop
-                 // outside the listing loads them all before the stack is
-                 // read (stopped()), so that a crash or a wait for input
-                 // inside a library unwinds to the listing's line.
-                 QStringLiteral("set auto-solib-add off"),
-                 QStringLiteral("set auto-load off"),
-                 QStringLiteral("set startup-with-shell off"),
-                 QStringLiteral("set disable-randomization off"),
-                 QStringLiteral("set confirm off"),
-                 QStringLiteral("set pagination off"),
-                 QStringLiteral("set print elements 200"),
-                 QStringLiteral("set charset UTF-8"),
-                 pythonSetup(run::buildCacheFolder()),
-             })
-            args << QStringLiteral("-iex") << setting;
+        const QStringList args = gdbArguments(run::buildCacheFolder());
         gdb->start(debugger, args);
         if (!gdb || gdb->state() == QProcess::NotRunning)
             return;
@@ -512,7 +284,9 @@ public:
             if (r.recordClass == u"error")
                 fail(r.field(u"msg"));
         });
-        const QString entry = recipe->traits().voidMain ? kEntry : QStringLiteral("main");
+        programLoaded = true;
+        syncBreakpoints();
+        const QString entry = recipe->traits().voidMain ? QString::fromLatin1(kRenamedEntry) : QStringLiteral("main");
         send("-break-insert -t --qualified " + entry.toUtf8(), [this](const Record &r) {
             phases().mark("breakpoint set");
             if (r.recordClass == u"error")
@@ -522,7 +296,7 @@ public:
             phases().mark("run answered");
             if (r.recordClass != u"error")
                 return;
-            const QString msg = r.field(u"msg") + u'\n' + gdbLog.join(u'\n');
+            const QString msg = r.field(u"msg") + u'\n' + channel.log().join(u'\n');
             if (msg.contains(QLatin1String("ptrace"), Qt::CaseInsensitive)
                 || msg.contains(QLatin1String("not permitted"), Qt::CaseInsensitive)
                 || msg.contains(QLatin1String("During startup program exited"))) {
@@ -547,59 +321,19 @@ public:
     {
         if (state == State::Idle)
             return;
-        readGdb();
+        channel.read();
         if (state == State::Idle)
             return;
-        fail(gdbLog.isEmpty() ? QStringLiteral("gdb ended.") : gdbLog.last());
+        fail(channel.log().isEmpty() ? QStringLiteral("gdb ended.") : channel.log().last());
     }
 
-    void send(const QByteArray &command, std::function<void(const Record &)> done = {})
-    {
-        if (!gdb)
-            return;
-        const qint64 token = nextToken++;
-        if (done)
-            pending.insert(token, std::move(done));
-        gdb->write(QByteArray::number(token) + command + '\n');
-    }
+    void send(const QByteArray &command, MiChannel::Callback done = {}) { channel.send(command, std::move(done)); }
+    void console(const QString &command) { channel.console(command); }
 
-    void console(const QString &command)
-    {
-        send("-interpreter-exec console " + mi::quote(command));
-    }
-
-    void readGdb()
-    {
-        if (!gdb)
-            return;
-        gdbBuffer += gdb->readAllStandardOutput();
-        qsizetype start = 0;
-        const quint64 now = generation;
-        while (true) {
-            const qsizetype nl = gdbBuffer.indexOf('\n', start);
-            if (nl < 0)
-                break;
-            const QByteArrayView line(gdbBuffer.constData() + start, nl - start);
-            start = nl + 1;
-            Record r;
-            if (mi::parseRecord(line, &r))
-                handle(r);
-            if (generation != now || !gdb)
-                return;
-        }
-        gdbBuffer.remove(0, start);
-    }
-
+    // Every record that answers no command of the session's.
     void handle(const Record &r)
     {
         switch (r.type) {
-        case Record::Type::Result:
-            if (r.token >= 0) {
-                auto done = pending.take(r.token);
-                if (done)
-                    done(r);
-            }
-            break;
         case Record::Type::Exec:
             if (r.recordClass == u"stopped")
                 stopped(r);
@@ -612,11 +346,6 @@ public:
             break;
         case Record::Type::Target:
             emitLine(run::LineKind::Output, r.text);
-            break;
-        case Record::Type::Log:
-            gdbLog << r.text.trimmed();
-            if (gdbLog.size() > 50)
-                gdbLog.removeFirst();
             break;
         default:
             break;
@@ -655,6 +384,7 @@ public:
         // second pause when it is raised again on the way.
         if (state == State::Crashed && !crashSignal.isEmpty())
             console(QStringLiteral("handle ") + crashSignal + QStringLiteral(" nostop noprint pass"));
+        syncBreakpoints();
         motion = m;
         interruptedForInput = false;
         setState(State::Running);
@@ -666,24 +396,6 @@ public:
         emit q->running();
     }
 
-    // A program blocked in a read of its terminal waits for input.
-    bool blockedInRead() const
-    {
-        if (inferiorPid <= 0)
-            return false;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(inferiorPid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray s = stat.readAll();
-        const qsizetype close = s.lastIndexOf(')');
-        if (close < 0 || close + 2 >= s.size() || s.at(close + 2) != 'S')
-            return false;
-        QFile syscall(QStringLiteral("/proc/%1/syscall").arg(inferiorPid));
-        if (!syscall.open(QIODevice::ReadOnly))
-            return true; // sleeping, and nothing says it is not a read
-        return syscall.readAll().startsWith("0 "); // read()
-    }
-
     void checkWaiting()
     {
         if (state != State::Running || interruptedForInput) {
@@ -691,7 +403,7 @@ public:
                 waitPoll.stop();
             return;
         }
-        if (!blockedInRead())
+        if (!blockedInRead(inferiorPid))
             return;
         if (motion == Motion::Step && !history.isEmpty()) {
             // A step from a line waits on that line.
@@ -743,9 +455,9 @@ public:
             locateWait();
             return;
         }
-        if (runToBreakpoint) {
-            runToBreakpoint = false;
-            send("-break-delete");
+        if (!runToBreakpoint.isEmpty()) {
+            // (Gone by itself if it was hit.)
+            send("-break-delete " + std::exchange(runToBreakpoint, QString()).toUtf8());
         }
         if (reason == u"exited-normally") {
             end(QStringLiteral("Program finished with exit code 0."));
@@ -774,8 +486,11 @@ public:
         }
         if (reason == u"function-finished" && !finishing.isEmpty()) {
             const QString value = r.field(u"return-value");
-            if (!value.isEmpty())
-                emitLine(run::LineKind::Message, fixed(stepper::kReturned).arg(finishing, displayValue(value, {})));
+            if (!value.isEmpty()) {
+                // Shown with the pause it leads to, not in the program's output.
+                returnedFrom = finishing;
+                returnedValue = displayValue(value, {});
+            }
         }
         finishing.clear();
         collect(Pause::Kind::Paused);
@@ -834,6 +549,8 @@ public:
             QList<int> levels;
             Pause pause;
             pause.kind = kind;
+            pause.returnedFrom = std::exchange(returnedFrom, QString());
+            pause.returnedValue = std::exchange(returnedValue, QString());
             for (const Value *f : all) {
                 if (!inListing(*f))
                     continue;
@@ -855,148 +572,19 @@ public:
                 return;
             }
             innermostIsMain = levels.size() == 1 && pause.frames.first().function == u"main";
-            readVariables(std::move(pause), levels, now);
+            reader.read(std::move(pause), levels, [this, now](PauseRead &read) {
+                if (generation == now)
+                    finishPause(read);
+            });
         });
     }
 
-    void readVariables(Pause pause, const QList<int> &levels, quint64 now)
+    // Which of the pause's variables are declared yet, then the pause is
+    // the newest.
+    void finishPause(PauseRead &read)
     {
-        struct Gather {
-            Pause pause;
-            QList<QList<std::shared_ptr<Node>>> roots; // per frame
-            QList<QHash<QString, QList<int>>> decls;   // per frame: name -> declaration lines in order
-            QList<QSet<QString>> arguments;
-            int pending = 0;
-            std::function<void()> done;
-        };
-        auto g = std::make_shared<Gather>();
-        g->pause = std::move(pause);
-        const int framesRead = std::min<int>(levels.size(), kFramesWithVariables);
-        g->roots.resize(framesRead);
-        g->decls.resize(framesRead);
-        g->arguments.resize(framesRead);
-        lastLine = 0;
-
-        const auto finishOne = [this, g, now] {
-            if (--g->pending == 0 && generation == now)
-                g->done();
-        };
-        g->done = [this, g, now] {
-            if (generation != now)
-                return;
-            finishPause(g->pause, g->roots, g->decls, g->arguments);
-        };
-
-        // Opens an aggregate's elements and members, `depth` levels down.
-        std::shared_ptr<std::function<void(std::shared_ptr<Node>, int)>> open =
-            std::make_shared<std::function<void(std::shared_ptr<Node>, int)>>();
-        *open = [this, g, finishOne, open, now](std::shared_ptr<Node> node, int depth) {
-            ++g->pending;
-            send("-var-list-children --all-values " + node->varObject.toUtf8() + " 0 "
-                     + QByteArray::number(kChildrenShown),
-                 [this, g, finishOne, open, node, depth, now](const Record &r) {
-                     if (generation != now)
-                         return;
-                     const Value *children = r.find(u"children");
-                     for (const Value *c : children ? children->elements() : QList<const Value *>()) {
-                         const QString exp = c->text(u"exp");
-                         const bool access = c->text(u"type").isEmpty()
-                                             && (exp == u"public" || exp == u"private" || exp == u"protected");
-                         auto kid = std::make_shared<Node>();
-                         kid->varObject = c->text(u"name");
-                         if (access) {
-                             // Access sections are no member: their members
-                             // stand in their place.
-                             kid->aggregate = true;
-                             kid->access = true;
-                             node->kids << kid;
-                             (*open)(kid, depth);
-                             continue;
-                         }
-                         kid->v.name = node->isArray && !exp.startsWith(u'[') ? QStringLiteral("[%1]").arg(exp) : exp;
-                         kid->v.type = displayType(c->text(u"type"));
-                         const QString hint = c->text(u"displayhint");
-                         kid->isString = hint == u"string";
-                         kid->v.value = displayValue(c->text(u"value"), kid->v.type);
-                         kid->aggregate = !kid->isString
-                                          && (c->text(u"numchild").toInt() > 0 || c->text(u"dynamic") == u"1");
-                         kid->isArray = hint == u"array" || kid->v.type.endsWith(u']');
-                         node->kids << kid;
-                         if (kid->aggregate && depth + 1 < kDepth)
-                             (*open)(kid, depth + 1);
-                     }
-                     finishOne();
-                 });
-        };
-
-        g->pending = 1; // until every command below has been sent
-        for (int i = 0; i < framesRead; ++i) {
-            const QByteArray frame = " --thread 1 --frame " + QByteArray::number(levels.at(i));
-            ++g->pending;
-            send("-tavrin-frame " + QByteArray::number(levels.at(i)), [this, g, i, finishOne, now](const Record &r) {
-                if (generation != now)
-                    return;
-                const Value *decls = r.find(u"decls");
-                for (const Value *d : decls ? decls->elements() : QList<const Value *>()) {
-                    g->decls[i][d->text(u"name")] << d->text(u"line").toInt();
-                    if (d->text(u"arg") == u"1")
-                        g->arguments[i].insert(d->text(u"name"));
-                }
-                if (i == 0)
-                    lastLine = r.field(u"last").toInt();
-                finishOne();
-            });
-            ++g->pending;
-            send("-stack-list-variables" + frame + " --simple-values",
-                 [this, g, i, frame, finishOne, open, now](const Record &r) {
-                     if (generation != now)
-                         return;
-                     const Value *vars = r.find(u"variables");
-                     for (const Value *v : vars ? vars->elements() : QList<const Value *>()) {
-                         auto node = std::make_shared<Node>();
-                         node->v.name = v->text(u"name");
-                         node->v.type = displayType(v->text(u"type"));
-                         g->roots[i] << node;
-                         if (v->find(u"value")) {
-                             node->v.value = displayValue(v->text(u"value"), node->v.type);
-                             continue;
-                         }
-                         ++g->pending;
-                         send("-var-create" + frame + " - * " + mi::quote(node->v.name),
-                              [this, g, node, finishOne, open, now](const Record &c) {
-                                  if (generation != now)
-                                      return;
-                                  if (c.recordClass == u"done") {
-                                      node->varObject = c.field(u"name");
-                                      const QString hint = c.field(u"displayhint");
-                                      node->isString = hint == u"string";
-                                      node->isArray = hint == u"array" || node->v.type.endsWith(u']');
-                                      node->v.value = displayValue(c.field(u"value"), node->v.type);
-                                      node->aggregate = !node->isString
-                                                        && (c.field(u"numchild").toInt() > 0
-                                                            || c.field(u"has_more") == u"1"
-                                                            || c.field(u"dynamic") == u"1");
-                                      if (node->aggregate)
-                                          (*open)(node, 0);
-                                  }
-                                  finishOne();
-                              });
-                     }
-                     finishOne();
-                 });
-        }
-        finishOne();
-    }
-
-    void finishPause(Pause pause, const QList<QList<std::shared_ptr<Node>>> &roots,
-                     const QList<QHash<QString, QList<int>>> &decls, const QList<QSet<QString>> &arguments)
-    {
-        // Variable objects are not kept: each pause reads afresh.
-        for (const auto &frame : roots)
-            for (const auto &node : frame)
-                if (!node->varObject.isEmpty())
-                    send("-var-delete " + node->varObject.toUtf8());
-
+        lastLine = read.lastLine;
+        Pause pause = std::move(read.pause);
         const int n = pause.frames.size();
         // Calls matched from the outermost in keep what they knew.
         QList<CallMemo> next;
@@ -1009,17 +597,15 @@ public:
                 memo.function = f.function;
             next << memo;
         }
-        for (int i = 0; i < roots.size(); ++i) {
+        for (int i = 0; i < read.frames.size(); ++i) {
             Frame &f = pause.frames[i];
             CallMemo &memo = next[n - 1 - i];
-            QHash<QString, int> seen;
+            const FrameRead &frame = read.frames.at(i);
             QList<Variable> params, locals;
-            for (const auto &node : roots.at(i)) {
-                Variable v = toVariable(*node);
-                const int nth = seen[v.name]++;
-                const QList<int> lines = decls.at(i).value(v.name);
-                const int declLine = nth < lines.size() ? lines.at(nth) : 0;
-                const bool argument = arguments.at(i).contains(v.name);
+            for (int k = 0; k < frame.variables.size(); ++k) {
+                Variable v = frame.variables.at(k);
+                const int declLine = frame.declLines.at(k);
+                const bool argument = frame.arguments.at(k);
                 const QString key = v.name + u'@' + QString::number(declLine);
                 if (!argument && declLine > 0) {
                     v.declared = declLine < f.line || memo.declared.contains(key)
@@ -1089,9 +675,47 @@ public:
             resume("-exec-continue", Motion::Continue);
             return;
         }
-        runToBreakpoint = true;
-        send("-break-insert -t " + mi::quote(QStringLiteral("listing.cpp:%1").arg(line)));
+        runToBreakpoint = QStringLiteral("?");
+        send("-break-insert -t " + mi::quote(QStringLiteral("listing.cpp:%1").arg(line)), [this](const Record &r) {
+            const Value *b = r.find(u"bkpt");
+            if (!runToBreakpoint.isEmpty() && b)
+                runToBreakpoint = b->text(u"number");
+        });
         resume("-exec-continue", Motion::Continue);
+    }
+
+    // ---------------------------------------------------------- breakpoints
+
+    // Sets in gdb the breakpoints the learner wants and clears the others
+    // (gdb takes them while the program is stopped, so this runs before
+    // it goes on).
+    void syncBreakpoints()
+    {
+        if (!programLoaded)
+            return;
+        for (int line : std::as_const(breakpointsWanted)) {
+            if (breakpointsSet.contains(line))
+                continue;
+            breakpointsSet.insert(line, QString());
+            send("-break-insert " + mi::quote(QStringLiteral("listing.cpp:%1").arg(line)), [this, line](const Record &r) {
+                const Value *b = r.find(u"bkpt");
+                if (!b) {
+                    breakpointsSet.remove(line);
+                    return;
+                }
+                breakpointsSet[line] = b->text(u"number");
+                if (!breakpointsWanted.contains(line) && takesCommands())
+                    syncBreakpoints();
+            });
+        }
+        for (auto it = breakpointsSet.begin(); it != breakpointsSet.end();) {
+            if (breakpointsWanted.contains(it.key()) || it.value().isEmpty()) {
+                ++it;
+                continue;
+            }
+            send("-break-delete " + it.value().toUtf8());
+            it = breakpointsSet.erase(it);
+        }
     }
 
     // ------------------------------------------------------------------ end
@@ -1101,7 +725,8 @@ public:
     {
         waitPoll.stop();
         output.forget();
-        pending.clear();
+        reader.cancel();
+        channel.detach();
         probe.reset();
         build.end();
         if (gdb) {
@@ -1122,11 +747,13 @@ public:
         ending = true;
         ++generation;
         waitPoll.stop();
-        pending.clear();
+        reader.cancel();
+        channel.forgetPending();
         readTerminal(true);
         output.forget();
         probe.reset();
         build.abort();
+        channel.detach();
         retire(gdb);
         terminal.reset();
         scratch.reset();
@@ -1161,6 +788,11 @@ void StepSession::start(const QString &source, const QString &name, const run::C
     ++d->generation;
     d->history.clear();
     d->memos.clear();
+    d->returnedFrom.clear();
+    d->returnedValue.clear();
+    d->breakpointsSet.clear();
+    d->runToBreakpoint.clear();
+    d->programLoaded = false;
     d->begin(source, name, compiler, debugger);
 }
 
@@ -1175,6 +807,22 @@ void StepSession::continueRun()
 }
 
 void StepSession::runToLine(int line) { d->runTo(line); }
+
+void StepSession::pause()
+{
+    if (d->state == State::Running && !d->interruptedForInput)
+        d->send("-exec-interrupt");
+}
+
+void StepSession::setBreakpoint(int line, bool on)
+{
+    if (on)
+        d->breakpointsWanted.insert(line);
+    else
+        d->breakpointsWanted.remove(line);
+    if (d->takesCommands())
+        d->syncBreakpoints();
+}
 
 void StepSession::stop()
 {

@@ -59,6 +59,12 @@ public:
     // Runs until `line` of the listing is reached (or the program stops
     // elsewhere first).
     void runToLine(int line);
+    // Stops the running program where it is, as a pause.
+    void pause();
+    // Sets or clears a breakpoint on `line` of the listing: Continue (and
+    // any step) stops there. Taken at once while paused, else before the
+    // program next goes on.
+    void setBreakpoint(int line, bool on);
     // Ends the program and gdb now ("Program stopped.").
     void stop();
     // Sends `text` and a line end to the program's input.
@@ -89,16 +95,5 @@ private:
     class Private;
     std::unique_ptr<Private> d;
 };
-
-// How the learner sees gdb's names and values.
-// "Area(int, int)" -> "Area"; the renamed entry point of a `void main()`
-// listing -> "main".
-QString functionName(const QString &gdbName);
-// "97 'a'" -> "'a' (97)" for characters; strings stay in double quotes;
-// a char array's trailing "'\000' <repeats 15 times>" goes.
-QString displayValue(const QString &gdbValue, const QString &type);
-// "std::vector<int, std::allocator<int> >" -> "std::vector<int>",
-// "std::__cxx11::basic_string<char, ...>" -> "std::string".
-QString displayType(const QString &gdbType);
 
 } // namespace step

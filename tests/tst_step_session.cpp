@@ -2,6 +2,8 @@
 // program pauses (lines and functions as in the listing), the variables as
 // a learner reads them, library code never stepped into, returned values,
 // input, crashes, and every way a session ends.
+#include "support/testsupport.h"
+
 #include "step/debugger.h"
 #include "step/step_session.h"
 
@@ -58,7 +60,11 @@ struct Driver {
         const auto compiler = run::findCompiler();
         if (!compiler)
             return false;
-        session.start(source, QStringLiteral("Test"), *compiler, debugger);
+        return start(source, *compiler, debugger);
+    }
+    bool start(const QString &source, const run::Compiler &compiler, const QString &debugger = step::findDebugger())
+    {
+        session.start(source, QStringLiteral("Test"), compiler, debugger);
         return settle();
     }
 
@@ -76,6 +82,13 @@ struct Driver {
 
     const Pause &now() { return session.history().newest(); }
     int line() { return now().line(); }
+    const Variable *global(const QString &name)
+    {
+        for (const Variable &v : now().globals)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    }
     const Variable *var(const QString &name, int frame = 0)
     {
         for (const Variable &v : now().frames.at(frame).variables)
@@ -117,6 +130,34 @@ int main()
     int n = Area(3, 4);
     v.push_back(n);
     cout << s << n << endl;
+    return 0;
+}
+)";
+
+// Globals, values not set yet, a returned value, small numbers in chars
+// and a UTF-8 string.
+const char *const kFirstWeek = R"(#include <iostream>
+#include <string>
+int Count = 3;
+struct User { int id; char initial; };
+User user1 = {7, 'A'};
+int Square(int n)
+{
+    return n * n;
+}
+int main()
+{
+    int choice;
+    int votes[4];
+    unsigned char level = 200;
+    signed char small = 65;
+    std::string word = "caf\u00e9";
+    double ratio;
+    for (int i = 0; i < 4; i++)
+        votes[i] = 0;
+    choice = Square(4);
+    Count = choice;
+    std::cout << word << choice << ratio << std::endl;
     return 0;
 }
 )";
@@ -181,7 +222,12 @@ private slots:
     {
         Driver d;
         QVERIFY(d.start(listing(QStringLiteral("misc/functions.cpp"))));
+        // `int choice;` is where it comes to be, not set yet.
+        QCOMPARE(d.line(), 24);
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("(not yet declared)"));
+        d.over();
         QCOMPARE(d.line(), 25);
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("?"));
         d.over();
         QCOMPARE(d.line(), 26);
         d.session.stepOver();
@@ -258,7 +304,9 @@ private slots:
         QCOMPARE(d.line(), 10);
         d.over(); // off the last line
         QCOMPARE(d.now().function(), QStringLiteral("main"));
-        QVERIFY(d.transcript.contains(QStringLiteral("Area returned 12")));
+        QCOMPARE(d.now().returnedFrom, QStringLiteral("Area"));
+        QCOMPARE(d.now().returnedValue, QStringLiteral("12"));
+        QVERIFY(!d.transcript.join(u'\n').contains(QLatin1String("returned")));
         d.over();
         QCOMPARE(d.line(), 19);
         QCOMPARE(d.value(QStringLiteral("n")), QStringLiteral("12"));
@@ -271,6 +319,105 @@ private slots:
         d.session.stop();
         QVERIFY(d.settle());
         QCOMPARE(d.transcript.last(), QStringLiteral("Program stopped."));
+    }
+
+    // What a first-week learner came to see, with either compiler: the
+    // listing's globals (and no library's), a value not stored yet as "?"
+    // (scalars and elements alike) until the program stores into it, the
+    // returned value with the pause it leads to, char types that hold
+    // numbers as numbers, and a UTF-8 string by characters and bytes.
+    void firstWeekValues_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        for (const char *name : {"g++", "clang++"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void firstWeekValues()
+    {
+        QFETCH(QString, compiler);
+        const run::Compiler c = testing::compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        Driver d;
+        QVERIFY(d.start(QString::fromLatin1(kFirstWeek), c));
+        QVERIFY2(d.line() == 12 || d.line() == 13, qPrintable(QString::number(d.line())));
+        QStringList globals;
+        for (const Variable &g : d.now().globals)
+            globals << g.name;
+        QCOMPARE(globals, QStringList({"Count", "user1"}));
+        QCOMPARE(d.global(QStringLiteral("Count"))->value, QStringLiteral("3"));
+        QCOMPARE(d.global(QStringLiteral("user1"))->children.at(1).value, QStringLiteral("'A' (65)"));
+
+        while (d.line() < 18 && d.session.state() == StepSession::State::Paused)
+            d.over();
+        QCOMPARE(d.line(), 18);
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("?"));
+        QCOMPARE(d.value(QStringLiteral("ratio")), QStringLiteral("?"));
+        QCOMPARE(d.value(QStringLiteral("votes")), QStringLiteral("{?, ?, ?, ?}"));
+        QCOMPARE(d.var(QStringLiteral("votes"))->children.at(3).value, QStringLiteral("?"));
+        QCOMPARE(d.value(QStringLiteral("level")), QStringLiteral("200"));
+        QCOMPARE(d.value(QStringLiteral("small")), QStringLiteral("65 ('A')"));
+        const Variable *word = d.var(QStringLiteral("word"));
+        QCOMPARE(word->value, QStringLiteral("\"caf\u00e9\" (4 characters, 5 bytes)"));
+        QCOMPARE(word->children.size(), 5);
+        QCOMPARE(word->children.at(0).value, QStringLiteral("'c' (99)"));
+        QCOMPARE(word->children.at(3).value, QStringLiteral("-61 (part of '\u00e9')"));
+
+        d.over();
+        QCOMPARE(d.line(), 19);
+        d.over();
+        QCOMPARE(d.line(), 18);
+        QCOMPARE(d.var(QStringLiteral("votes"))->children.at(0).value, QStringLiteral("0"));
+        QVERIFY(d.var(QStringLiteral("votes"))->children.at(0).changed);
+        QCOMPARE(d.var(QStringLiteral("votes"))->children.at(1).value, QStringLiteral("?"));
+        d.session.runToLine(20);
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 20);
+        QCOMPARE(d.value(QStringLiteral("votes")), QStringLiteral("{0, 0, 0, 0}"));
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("?"));
+
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Square"));
+        while (d.now().function() == u"Square")
+            d.over();
+        QCOMPARE(d.now().returnedFrom, QStringLiteral("Square"));
+        QCOMPARE(d.now().returnedValue, QStringLiteral("16"));
+        d.over();
+        QCOMPARE(d.now().returnedFrom, QString()); // told once, with its pause
+        QCOMPARE(d.value(QStringLiteral("choice")), QStringLiteral("16"));
+        d.over();
+        QCOMPARE(d.global(QStringLiteral("Count"))->value, QStringLiteral("16"));
+        QVERIFY(d.global(QStringLiteral("Count"))->changed);
+        d.session.stop();
+        QVERIFY(d.settle());
+    }
+
+    // Breakpoints: Continue stops at each one set, also one set before the
+    // program started, and no more at one cleared.
+    void breakpoints()
+    {
+        Driver d;
+        d.session.setBreakpoint(19, true); // while it compiles
+        QVERIFY(d.start(QString::fromLatin1(kFirstWeek)));
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 19);
+        QCOMPARE(d.value(QStringLiteral("i")), QStringLiteral("0"));
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.line(), 19);
+        QCOMPARE(d.value(QStringLiteral("i")), QStringLiteral("1"));
+        d.session.setBreakpoint(19, false);
+        d.session.setBreakpoint(8, true);
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Square"));
+        QCOMPARE(d.line(), 8);
+        d.session.continueRun();
+        QVERIFY(d.settle());
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program finished with exit code 0."));
     }
 
     // Run to Cursor past lines that wait for input: the program waits at
