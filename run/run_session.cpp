@@ -9,19 +9,10 @@
 #include "scratch_folder.h"
 #include "session_core.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileDevice>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 namespace run {
 
