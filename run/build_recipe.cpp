@@ -462,6 +462,10 @@ QStringList BuildRecipe::commonArguments() const
     // gets a header of its own.
     if (m_purpose == BuildPurpose::Step)
         args << QStringLiteral("-g") << QStringLiteral("-O0");
+    // g++ sees a variable used before it has a value only when it
+    // optimises (clang at -O0 too); -O1 costs no measurable compile time.
+    else if (m_compiler.family == Compiler::Family::Gnu)
+        args << QStringLiteral("-O1");
     // Columns count characters, as the listing box does, not tab stops.
     if (m_compiler.family == Compiler::Family::Gnu)
         args << QStringLiteral("-fdiagnostics-column-unit=byte");

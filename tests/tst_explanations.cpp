@@ -52,6 +52,7 @@ QString ruleOf(const QString &explanation)
         QString pattern = QRegularExpression::escape(QString::fromUtf8(r.text));
         pattern.replace(QStringLiteral("\\{line\\}"), QStringLiteral("\\d+"));
         pattern.replace(QStringLiteral("\\{name\\}"), QStringLiteral(".+"));
+        pattern.replace(QStringLiteral("\\{header\\}"), QStringLiteral(".+"));
         if (r.glossary)
             pattern += QRegularExpression::escape(QString::fromUtf8(explanations::kGlossaryRef).arg(QString::fromUtf8(r.glossary)));
         const QRegularExpression whole(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(explanations::kPrefix))
@@ -163,7 +164,8 @@ private slots:
     }
 
     // Each rule's own program draws its explanation, once, naming the
-    // line of the mistake, from both compilers.
+    // line of the mistake, from both compilers; and none of its near
+    // misses draws it.
     void eachRuleWithBothCompilers_data()
     {
         QTest::addColumn<QString>("rule");
@@ -184,6 +186,10 @@ private slots:
         QVERIFY(r);
         const std::vector<Entry> entries = runToEnd(QString::fromUtf8(r->sample), compiler);
         GivenList expected{{rule, r->sampleLine}};
+        // Where the compilers see the same mistake differently.
+        const bool clang = compiler == QLatin1String("clang++");
+        if (rule == QLatin1String("uninitialised-declared") && clang)
+            expected = {{QStringLiteral("uninitialised"), 6}}; // clang names the use
         // A function left open is reported once more at the end of the program.
         if (rule == QLatin1String("function-inside-function"))
             expected << Given{QStringLiteral("missing-closing-brace"), 8};
@@ -192,6 +198,14 @@ private slots:
         for (const Given &e : given)
             ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
         QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
+
+        QVERIFY2(!r->nearMisses.empty(), "a rule without a near miss");
+        for (const char *nearMiss : r->nearMisses) {
+            const std::vector<Entry> again = runToEnd(QString::fromUtf8(nearMiss), compiler);
+            const GivenList drawn = explanationsIn(again);
+            for (const Given &e : drawn)
+                QVERIFY2(e.rule != rule && !e.rule.startsWith(u'<'), qPrintable(all(again)));
+        }
     }
 
     // The five spot-the-error exercises as stored, and exercise 3 with its
@@ -222,10 +236,10 @@ private slots:
             << GivenList{g("missing-semicolon", 11), g("undeclared", 13), g("unterminated-string", 15)};
         QTest::newRow("exercise 4, g++")
             << exerciseListing(4) << "g++"
-            << GivenList{g("undeclared", 7), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("empty-for-body", 9)};
         QTest::newRow("exercise 4, clang++")
             << exerciseListing(4) << "clang++"
-            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-for-body", 9)};
         QTest::newRow("exercise 5, g++")
             << exerciseListing(5) << "g++"
             << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
