@@ -16,51 +16,25 @@
 // identity, flags and set of headers it is precompiled into the user's
 // cache folder. A missing, stale or broken precompiled header only costs
 // time: the compiler then reads the prelude as plain text.
+//
+// The parts live beside it: what the text says (listing_traits.h), the
+// layer (compat_layer.h), the cache folder (cache_folder.h), the
+// compiler's identity (compiler_identity.h), the precompiled header
+// (precompiled_header.h), and the compiler's messages as the learner is
+// shown them (compiler_messages.h).
+#include "cache_folder.h"
+#include "compat_layer.h"
 #include "compiler.h"
+#include "compiler_identity.h"
+#include "compiler_messages.h"
+#include "listing_traits.h"
+#include "precompiled_header.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace run {
-
-// What the build needs to know about a listing's text.
-struct ListingTraits {
-    bool voidMain = false;      // declares `void main()` (or `void main(void)`)
-    bool legacyHeaders = false; // includes <iostream.h> or <fstream.h>
-    QStringList leadingHeaders; // library headers included before any code, in order
-
-    bool usesCompatLayer() const { return voidMain || legacyHeaders; }
-};
-ListingTraits inspectListing(const QString &source);
-
-// Writes the compatibility layer's files into `folder` (made if missing).
-// Files already there with the same content are left untouched: a
-// precompiled header remembers the time stamps of what it read.
-bool writeCompatLayer(const QString &folder);
-
-// The folder for precompiled headers and the written-out layer (and the
-// compiled Python of Step Through's debugger helpers), below
-// QStandardPaths::CacheLocation, made owner-only; empty when it cannot be
-// made, or when it is not the user's own or others may write to it (then
-// nothing is precompiled: another user could slip a header in).
-QString buildCacheFolder();
-
-// The compiler's identity as far as precompiled headers care: its path and
-// what it says about its version. Asked once per program run and compiler;
-// empty when the compiler would not say (then nothing is precompiled).
-// This asks and waits; a run asks without waiting, through the three
-// functions below, before it makes its recipe.
-QByteArray compilerIdentity(const Compiler &compiler);
-// The identity if it has been asked already.
-std::optional<QByteArray> knownCompilerIdentity(const Compiler &compiler);
-// The arguments that make the compiler say its version, and the identity
-// made of what it said.
-QStringList identityProbeArguments(const Compiler &compiler);
-QByteArray identityFromProbe(const Compiler &compiler, const QByteArray &output);
-void rememberCompilerIdentity(const Compiler &compiler, const QByteArray &identity);
 
 // What the program is built for: a run, or stepping through it in a
 // debugger (debug information, no optimisation, so every line and
@@ -99,7 +73,9 @@ public:
     QString presentMessage(const QString &message, const QString &sourceFile, const QString &name,
                            int *listingLine) const;
 
-    // Precompiled header of the prelude.
+    // Precompiled header of the prelude (precompiled_header.h). Only with
+    // a compiler whose identity is known already (compiler_identity.h):
+    // the recipe never waits for one.
     bool canPrecompile() const;             // this compiler, a prelude and a cache folder
     bool hasPrecompiledHeader() const;      // the cache holds it
     QString precompiledHeaderPath() const;  // where it is or goes
@@ -127,9 +103,6 @@ public:
 
 private:
     QStringList commonArguments() const;
-    // The compiler passed over the precompiled header: removes it, and
-    // gives up on the prelude if the header was built here.
-    void passedOver() const;
 
     Compiler m_compiler;
     ListingTraits m_traits;
@@ -137,7 +110,7 @@ private:
     QString m_workFolder;
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header
-    QString m_cacheEntry;    // folder of this prelude's precompiled header; empty without one
+    PrecompiledHeader m_pch; // null without a cache entry for the prelude
     QString m_linker;        // for -fuse-ld=; empty for the compiler's default
 };
 
