@@ -1411,6 +1411,8 @@ const FaultTexts &faultTexts()
                      "longer exists. Return its value, not its address.",
         .nullPointer = "line {line} follows a pointer that points to nothing (nullptr) with * or ->. Give the "
                        "pointer the address of a real variable first, or check it for nullptr before using it.",
+        .badMemory = "line {line} uses memory the program does not own, through a pointer that was never given "
+                     "the address of a real variable (or one far past the end of its array).",
         .divisionByZero = "line {line} divides a whole number by zero (with / or %), which has no answer. Check the "
                           "divisor before dividing, as in if (b != 0).",
         .recursion = "the function {function} calls itself without end (line {line}) until there is no memory left "
@@ -1425,6 +1427,7 @@ const FaultTexts &faultTexts()
         .shortMoved = "a vector's element used after the vector grew",
         .shortDeadLocal = "{name} used after its function returned",
         .shortNull = "a null pointer followed",
+        .shortBadMemory = "memory the program does not own",
         .shortDivision = "division by zero",
         .shortRecursion = "{function} calls itself without end",
         .shortMissingReturn = "{function} ended without a return",

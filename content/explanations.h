@@ -104,12 +104,13 @@ struct FaultTexts {
     const char *useAfterMove;      // {line} {freedLine}
     const char *deadLocal;         // {line} {name}
     const char *nullPointer;       // {line}
+    const char *badMemory;         // {line}
     const char *divisionByZero;    // {line}
     const char *recursion;         // {line} {function}
     const char *missingReturn;     // {line} {function}
     const char *other;             // {line} {summary}
     // For the position line of Step Through: {array} {function} {name}.
-    const char *shortIndex, *shortOverflow, *shortFreed, *shortMoved, *shortDeadLocal, *shortNull,
+    const char *shortIndex, *shortOverflow, *shortFreed, *shortMoved, *shortDeadLocal, *shortNull, *shortBadMemory,
         *shortDivision, *shortRecursion, *shortMissingReturn, *shortOther;
 };
 const FaultTexts &faultTexts();

@@ -1,5 +1,7 @@
 #include "run_session.h"
 
+#include "checked_run.h"
+
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
@@ -22,6 +24,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <utility>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -166,6 +169,8 @@ public:
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
+    std::unique_ptr<CheckedRun> checks; // for a program built with run-time checks
+    bool faultExplained = false;
     QStringDecoder decoder{QStringDecoder::Utf8};
     qint64 outputChars = 0;
     qint64 outputLines = 0;
@@ -244,6 +249,10 @@ public:
         QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compilerChoice.displayName, compilerChoice.program);
         if (recipe->traits().usesCompatLayer())
             header += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
+        if (!recipe->checked())
+            header += QString::fromUtf8(console::kUncheckedHeader);
+        checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
+        faultExplained = false;
         const quint64 run = generation;
         emitLine(LineKind::Header, header + u'.');
         if (generation == run)
@@ -278,8 +287,10 @@ public:
         }
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
-        program->setProcessEnvironment(environmentFor(scratch->path()));
-        prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
+        QProcessEnvironment env = environmentFor(scratch->path());
+        checks->addEnvironment(env);
+        program->setProcessEnvironment(env);
+        prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
             QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
@@ -295,6 +306,13 @@ public:
         if (!program)
             return;
         adopt(*program);
+        if (checks->checked()) {
+            QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
+                if (program)
+                    endTree(*program);
+            });
+            checks->memory().watch(program->processId(), programLimits().addressSpace);
+        }
         // The program holds its terminal now; once it and all it started
         // have let go of it, everything they wrote has been read.
         if (terminal)
@@ -304,6 +322,8 @@ public:
     void endProgram()
     {
         lingering.stop();
+        if (checks)
+            checks->memory().stop();
         retire(program);
     }
 
@@ -323,6 +343,8 @@ public:
         if (bytes.isEmpty())
             return true;
         QString text = decoder.decode(bytes);
+        if (checks)
+            text = checks->filterOutput(text);
         const qint64 room = kOutputLimit - outputChars;
         bool flood = text.size() > room;
         if (flood)
@@ -408,10 +430,34 @@ public:
             return;
         endProgram();
         const quint64 run = generation;
+        if (checks) {
+            checks->memory().stop();
+            if (const QString rest = checks->flushOutput(); !rest.isEmpty()) {
+                emitLine(LineKind::Output, rest);
+                if (generation != run)
+                    return;
+            }
+        }
         if (const QString limit = limitLine(); !limit.isEmpty()) {
             emitLine(LineKind::Message, limit);
             if (generation != run)
                 return;
+        } else if (checks && endedStatus == QProcess::CrashExit) {
+            // What the checks found, in one line naming the listing's line
+            // (as a compiler's message does) and in plain words.
+            const RuntimeFault fault = checks->fault();
+            if (fault.found()) {
+                if (fault.line > 0)
+                    emitLine(LineKind::Message, QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(fault.summary), fault.line);
+                else
+                    emitLine(LineKind::Message, QStringLiteral("%1: %2").arg(name, fault.summary));
+                if (generation != run)
+                    return;
+                emitLine(LineKind::Explanation, fault.explanation, fault.line);
+                if (generation != run)
+                    return;
+                faultExplained = true;
+            }
         }
         end(endStatus(endedStatus, endedCode));
     }
@@ -423,6 +469,8 @@ public:
         if (endedStatus != QProcess::CrashExit)
             return {};
         const ProgramLimits limits = programLimits();
+        if (checks && checks->memory().exceeded())
+            return QString::fromLatin1(console::kMemoryLimitLine).arg(sizeText(limits.addressSpace));
         if (endedCode == SIGXFSZ)
             return QString::fromLatin1(console::kFileSizeLimitLine).arg(sizeText(limits.fileSize));
         // The C++ runtime's last words when memory runs out.
@@ -468,7 +516,8 @@ public:
         endStrays();
         const QPointer<RunSession> alive(q);
         // An abnormal end is explained just before the status line.
-        if (const QString why = Explainer::forStatus(status); !why.isEmpty()) {
+        const bool explained = std::exchange(faultExplained, false);
+        if (const QString why = explained ? QString() : Explainer::forStatus(status); !why.isEmpty()) {
             const quint64 run = generation;
             emitLine(LineKind::Explanation, why);
             if (!alive || generation != run)

@@ -351,6 +351,8 @@ RuntimeFault readFaultReport(const QString &text, const QString &sourceFile, con
         static const QRegularExpression zeroPage(QStringLiteral("address points to the zero page"));
         if (report.find(zeroPage, at) >= 0)
             return finish(FaultKind::NullPointer, texts.nullPointer, texts.shortNull);
+        if (fault.line > 0)
+            return finish(FaultKind::BadMemory, texts.badMemory, texts.shortBadMemory);
     }
     if (kind == QLatin1String("FPE"))
         return finish(FaultKind::DivisionByZero, texts.divisionByZero, texts.shortDivision);

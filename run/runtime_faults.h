@@ -20,6 +20,7 @@ enum class FaultKind {
     UseAfterMove,      // a vector's old memory, after it grew
     DeadLocal,         // a local variable of a function that has returned
     NullPointer,
+    BadMemory,         // memory the program does not own, through a wild pointer
     DivisionByZero,
     Recursion,         // a function calling itself without end
     MissingReturn,

@@ -273,45 +273,48 @@ private slots:
     }
 
     // A program that ends by a signal is explained just before its status
-    // line; one that ends normally is not.
+    // line, by what the run-time checks found where they found something,
+    // else by the signal; one that ends normally is not.
     void abnormalEnds_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("signal"); // empty: none
+        QTest::addColumn<QString>("signal");      // empty: none
+        QTest::addColumn<QString>("explanation"); // how it begins; empty: the signal's own
 
-        QTest::newRow("past the end of an array")
-            << "int main()\n{\n\tint *p = nullptr;\n\tvolatile int i = 0;\n\tp[i] = 1;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGSEGV");
-        QTest::newRow("division by zero")
-            << "#include <iostream>\nint main()\n{\n\tvolatile int zero = 0;\n\tstd::cout << 10 / zero;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGFPE");
+        QTest::newRow("memory out of reach")
+            << "int main()\n{\n\tint *p = (int *)0x12345678;\n\t*p = 1;\n\treturn 0;\n}\n"
+            << QStringLiteral("SIGABRT") << QStringLiteral("Explanation: line 4 uses memory the program does not own");
         QTest::newRow("failed string operation")
             << "#include <string>\nint main()\n{\n\tstd::string s = \"abc\";\n\treturn s.substr(7).size();\n}\n"
-            << QStringLiteral("SIGABRT");
-        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString();
+            << QStringLiteral("SIGABRT") << QString();
+        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString() << QString();
     }
 
     void abnormalEnds()
     {
         QFETCH(QString, source);
         QFETCH(QString, signal);
-        const std::vector<Entry> entries = runToEnd(source, QStringLiteral("g++"));
-        QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
-        std::vector<Entry> explained;
-        for (const Entry &e : entries)
-            if (e.kind == LineKind::Explanation)
-                explained.push_back(e);
-        if (signal.isEmpty()) {
-            QVERIFY2(explained.empty(), qPrintable(all(entries)));
-            return;
+        QFETCH(QString, explanation);
+        for (const char *compiler : {"g++", "clang++"}) {
+            const std::vector<Entry> entries = runToEnd(source, QString::fromLatin1(compiler));
+            QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
+            std::vector<Entry> explained;
+            for (const Entry &e : entries)
+                if (e.kind == LineKind::Explanation)
+                    explained.push_back(e);
+            if (signal.isEmpty()) {
+                QVERIFY2(explained.empty(), qPrintable(all(entries)));
+                continue;
+            }
+            QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
+            QCOMPARE(explained.size(), std::size_t(1));
+            const Entry &e = entries[entries.size() - 2];
+            QCOMPARE(int(e.kind), int(LineKind::Explanation));
+            if (explanation.isEmpty())
+                QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
+            else
+                QVERIFY2(e.text.startsWith(explanation), qPrintable(all(entries)));
         }
-        QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
-        QCOMPARE(explained.size(), std::size_t(1));
-        const Entry &e = entries[entries.size() - 2];
-        QCOMPARE(int(e.kind), int(LineKind::Explanation));
-        QVERIFY(e.text.startsWith(QLatin1String("Explanation: ")));
-        QVERIFY(e.text.contains(QLatin1String("Step Through (F10) shows the line where it happened.")));
-        QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
     }
 
     // Every signal the table names is explained from its status line, and

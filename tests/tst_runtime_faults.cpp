@@ -2,10 +2,12 @@
 // program, built with the checks by g++ and by clang++ and run, and its
 // report read as a run reads it.
 #include "run/compiler.h"
+#include "run/run_session.h"
 #include "run/runtime_faults.h"
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ struct Built {
 class RuntimeFaultsTest : public QObject
 {
     Q_OBJECT
+
+    testing::CaseFolders m_folders;
 
     // Builds `source` checked, as a run builds it, and runs it to its end.
     static Built buildAndRun(const QString &source, const QString &compilerName, const QString &folder)
@@ -73,8 +77,7 @@ class RuntimeFaultsTest : public QObject
         return out;
     }
 
-private slots:
-    void faults_data()
+    static void addCases()
     {
         QTest::addColumn<QString>("compiler");
         QTest::addColumn<QString>("source");
@@ -137,9 +140,9 @@ private slots:
              "\tstd::cout << a / b << std::endl;\n\treturn 0;\n}\n",
              run::FaultKind::DivisionByZero, 6, "Explanation: line 6 divides a whole number by zero", "division by zero"},
             {"a function calling itself without end",
-             "#include <iostream>\nint countdown(int n)\n{\n\tstd::cout << n << std::endl;\n"
+             "#include <iostream>\nint countdown(int n)\n{\n\tif (n == 0)\n\t\tstd::cout << \"zero\" << std::endl;\n"
              "\treturn countdown(n - 1) + 1;\n}\nint main()\n{\n\treturn countdown(10);\n}\n",
-             run::FaultKind::Recursion, 5, "Explanation: the function countdown calls itself without end (line 5)",
+             run::FaultKind::Recursion, 6, "Explanation: the function countdown calls itself without end (line 6)",
              "countdown calls itself without end"},
             {"a missing return",
              "#include <iostream>\nint sign(int a)\n{\n\tif (a > 0)\n\t\treturn 1;\n}\nint main()\n{\n"
@@ -156,6 +159,15 @@ private slots:
                 QTest::addRow("%s, %s", k.name, c) << QString::fromLatin1(c) << QString::fromUtf8(k.source) << int(k.kind)
                                                    << k.line << QString::fromUtf8(k.explanation) << QString::fromUtf8(k.shortName);
     }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folders.next());
+        qputenv("XDG_CACHE_HOME", QDir(m_folders.current()).filePath(QStringLiteral("cache")).toLocal8Bit());
+    }
+
+    void faults_data() { addCases(); }
 
     void faults()
     {
@@ -187,6 +199,58 @@ private slots:
         QVERIFY2(!fault.explanation.contains(folder.path()) && !fault.explanation.contains(QLatin1String("0x")), qPrintable(seen));
         // The report went to its file, not to the program's output.
         QVERIFY2(!built.output.contains(QLatin1String("Sanitizer")), qPrintable(built.output.right(2000)));
+    }
+
+    // The same programs run as the learner runs them: the transcript has
+    // the program's own output, one line naming the listing's line, the
+    // explanation, and the status of a crash; nothing of the raw report.
+    void throughARun_data() { addCases(); }
+
+    void throughARun()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(QString, source);
+        QFETCH(int, kind);
+        QFETCH(int, line);
+        QFETCH(QString, explanation);
+        if (QStandardPaths::findExecutable(compiler).isEmpty())
+            QSKIP("compiler not installed");
+        run::RunSession session;
+        testing::SessionTranscript t(session);
+        connect(&session, &run::RunSession::programStarted, &session, [&] {
+            QTimer::singleShot(500, &session, [&] {
+                if (session.isRunning())
+                    session.sendLine(QStringLiteral("0"));
+            });
+        });
+        QSignalSpy finished(&session, &run::RunSession::finished);
+        session.start(source, QStringLiteral("While 9"), testing::compilerNamed(compiler));
+        QVERIFY(finished.wait(testing::kRunTimeout));
+        const QStringList explained = t.texts(run::LineKind::Explanation);
+        for (const QString &forbidden : {QStringLiteral("Sanitizer"), QStringLiteral("runtime error"), QStringLiteral("==ERROR"),
+                                         QStringLiteral("listing.cpp"), QStringLiteral("#0 0x")})
+            QVERIFY2(!t.all().contains(forbidden), qPrintable(t.all().right(3000)));
+        if (kind == int(run::FaultKind::None)) {
+            QVERIFY2(explained.isEmpty(), qPrintable(t.all()));
+            QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+            return;
+        }
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
+        QCOMPARE(explained.size(), 1);
+        QVERIFY2(explained.first().startsWith(explanation), qPrintable(t.all().right(3000)));
+        // One line names the box and the line, as a compiler's message does,
+        // and both it and the explanation lead to that line.
+        const auto &entries = t.entries;
+        const auto at = std::find_if(entries.cbegin(), entries.cend(),
+                                     [](const testing::SessionLine &e) { return e.kind == run::LineKind::Explanation; });
+        QVERIFY(at != entries.cbegin());
+        const testing::SessionLine &message = *(at - 1);
+        QCOMPARE(int(message.kind), int(run::LineKind::Message));
+        QVERIFY2(message.text.startsWith(QStringLiteral("While 9:%1: ").arg(line)), qPrintable(message.text));
+        QCOMPARE(message.listingLine, line);
+        QCOMPARE(at->listingLine, line);
+        // Then the status line, without the signal's own explanation.
+        QCOMPARE(int((at + 1)->kind), int(run::LineKind::Status));
     }
 };
 
