@@ -236,14 +236,13 @@ private slots:
             return;
         }
         QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
-        QCOMPARE(explained.size(), 1);
-        QVERIFY2(explained.first().startsWith(explanation), qPrintable(t.all().right(3000)));
+        // The last explanation (a compiler's warning may have drawn one too).
+        QVERIFY2(!explained.isEmpty() && explained.last().startsWith(explanation), qPrintable(t.all().right(3000)));
         // One line names the box and the line, as a compiler's message does,
         // and both it and the explanation lead to that line.
         const auto &entries = t.entries;
-        const auto at = std::find_if(entries.cbegin(), entries.cend(),
-                                     [](const testing::SessionLine &e) { return e.kind == run::LineKind::Explanation; });
-        QVERIFY(at != entries.cbegin());
+        const auto at = entries.cend() - 2;
+        QCOMPARE(int(at->kind), int(run::LineKind::Explanation));
         const testing::SessionLine &message = *(at - 1);
         QCOMPARE(int(message.kind), int(run::LineKind::Message));
         QVERIFY2(message.text.startsWith(QStringLiteral("While 9:%1: ").arg(line)), qPrintable(message.text));
