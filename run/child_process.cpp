@@ -210,6 +210,7 @@ void prepareChild(QProcess &process, const ChildOptions &options)
     const ProgramLimits limits = programLimits();
     const bool learners = options.learnersProgram;
     const bool low = options.lowPriority;
+    const bool watched = options.memoryWatched;
     // Runs in the child between fork and exec: only calls that are safe
     // there.
     process.setChildProcessModifier([=] {
@@ -235,7 +236,8 @@ void prepareChild(QProcess &process, const ChildOptions &options)
             const rlimit space{rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
             const rlimit file{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
             const rlimit core{0, 0};
-            ::setrlimit(RLIMIT_AS, &space);
+            if (!watched)
+                ::setrlimit(RLIMIT_AS, &space);
             ::setrlimit(RLIMIT_FSIZE, &file);
             ::setrlimit(RLIMIT_CORE, &core);
         }
