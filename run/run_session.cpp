@@ -7,6 +7,7 @@
 #include "compiler.h"
 #include "content/console.h"
 #include "explainer.h"
+#include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
 
@@ -47,15 +48,6 @@ void retire(std::unique_ptr<QProcess> &process, bool later = true)
         process.release()->deleteLater();
     else
         process.reset();
-}
-
-// "2 GiB", "256 MiB".
-QString sizeText(quint64 bytes)
-{
-    const quint64 mib = bytes >> 20;
-    if (mib >= 1024 && mib % 1024 == 0)
-        return QStringLiteral("%1 GiB").arg(mib / 1024);
-    return QStringLiteral("%1 MiB").arg(mib);
 }
 
 QString signalName(int signal)
@@ -177,6 +169,7 @@ public:
     bool farEndGone = false; // nobody holds the program's terminal any more
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
+    bool processLimitHit = false;
     // The end of the output so far, to recognise the runtime's words on
     // running out of memory.
     QString outputTail;
@@ -198,6 +191,7 @@ public:
         outputLines = 0;
         outputTail.clear();
         programEnded = false;
+        processLimitHit = false;
         farEndGone = false;
         decoder = QStringDecoder(QStringDecoder::Utf8);
         state = State::Compiling;
@@ -237,7 +231,17 @@ public:
         compile();
     }
 
+    // The compile starts once Tavrin knows whether it runs in a sandbox.
     void compile()
+    {
+        const quint64 run = generation;
+        whenSandboxKnown(q, [this, run] {
+            if (generation == run && state == State::Compiling)
+                compileNow();
+        });
+    }
+
+    void compileNow()
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
@@ -246,6 +250,8 @@ public:
             header += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
         const quint64 run = generation;
         emitLine(LineKind::Header, header + u'.');
+        if (generation == run && !sandboxAvailable())
+            emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
             startCompiler();
     }
@@ -279,6 +285,7 @@ public:
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
         program->setProcessEnvironment(environmentFor(scratch->path()));
+        setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
         prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
@@ -291,7 +298,7 @@ public:
             if (error == QProcess::FailedToStart)
                 programFailedToStart();
         });
-        program->start(executable, QStringList());
+        program->start();
         if (!program)
             return;
         adopt(*program);
@@ -382,6 +389,8 @@ public:
 
     void programFinished(int code, QProcess::ExitStatus status)
     {
+        realExit(*program, code, status);
+        processLimitHit = reachedProcessLimit(*program);
         programEnded = true;
         endedStatus = status;
         endedCode = code;
@@ -423,6 +432,8 @@ public:
         if (endedStatus != QProcess::CrashExit)
             return {};
         const ProgramLimits limits = programLimits();
+        if (processLimitHit)
+            return QString::fromLatin1(console::kProcessLimitLine).arg(console::kProcessLimit);
         if (endedCode == SIGXFSZ)
             return QString::fromLatin1(console::kFileSizeLimitLine).arg(sizeText(limits.fileSize));
         // The C++ runtime's last words when memory runs out.

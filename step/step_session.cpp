@@ -2,12 +2,14 @@
 
 #include "mi_parser.h"
 
+#include "content/console.h"
 #include "content/stepper.h"
 #include "run/background_build.h"
 #include "run/build_recipe.h"
 #include "run/compilation.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
+#include "run/sandbox.h"
 #include "run/scratch_folder.h"
 #include "run/terminal.h"
 
@@ -411,6 +413,18 @@ public:
         file.close();
         compilerChoice = c;
         sourceText = source;
+        // gdb and the compiler start once Tavrin knows whether they run in
+        // a sandbox.
+        const quint64 now = generation;
+        run::whenSandboxKnown(q, [this, now, header] {
+            if (generation == now && state == State::Compiling)
+                launch(header);
+        });
+    }
+
+    void launch(const QString &header)
+    {
+        const run::Compiler &c = compilerChoice;
         launchDebugger();
         if (state == State::Idle)
             return;
@@ -435,7 +449,12 @@ public:
         QString h = header;
         if (recipe->traits().usesCompatLayer())
             h += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
+        const quint64 now = generation;
         emitLine(run::LineKind::Header, h + u'.');
+        if (generation == now && !run::sandboxAvailable())
+            emitLine(run::LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
+        if (generation != now)
+            return;
         phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
         startCompiler();
     }
@@ -476,7 +495,6 @@ public:
         gdb->setProcessEnvironment(run::environmentFor(scratch->path()));
         run::ChildOptions options;
         options.learnersProgram = true;
-        run::prepareChild(*gdb, options);
         QObject::connect(gdb.get(), &QProcess::readyReadStandardOutput, q, [this] { readGdb(); });
         QObject::connect(gdb.get(), &QProcess::readyReadStandardError, q, [this] {
             const QString text = QString::fromLocal8Bit(gdb->readAllStandardError());
@@ -517,7 +535,12 @@ public:
                  pythonSetup(run::buildCacheFolder()),
              })
             args << QStringLiteral("-iex") << setting;
-        gdb->start(debugger, args);
+        // gdb runs in the sandbox with the program, and opens its terminal
+        // there.
+        run::setSandboxedCommand(*gdb, run::SandboxRole::Debugger, scratch->path(), debugger, args,
+                                 terminal->farEndName());
+        run::prepareChild(*gdb, options);
+        gdb->start();
         if (!gdb || gdb->state() == QProcess::NotRunning)
             return;
         run::adopt(*gdb);
@@ -525,7 +548,7 @@ public:
         phases().mark("gdb launched");
         send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready (its Python set up)"); });
         send("-enable-pretty-printing");
-        send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
+        send("-inferior-tty-set " + mi::quote(run::terminalPathInside(*gdb, terminal->farEndName())));
     }
 
     void startDebugger()
@@ -578,6 +601,13 @@ public:
         readGdb();
         if (state == State::Idle)
             return;
+        if (run::reachedProcessLimit(*gdb)) {
+            const quint64 now = generation;
+            emitLine(run::LineKind::Message, fixed(console::kProcessLimitLine).arg(console::kProcessLimit));
+            if (generation == now)
+                end(QStringLiteral("Program ended by signal 9 (SIGKILL)."));
+            return;
+        }
         fail(gdbLog.isEmpty() ? QStringLiteral("gdb ended.") : gdbLog.last());
     }
 
@@ -636,7 +666,7 @@ public:
             break;
         case Record::Type::Notify:
             if (r.recordClass == u"thread-group-started")
-                inferiorPid = r.field(u"pid").toLongLong();
+                inferiorPid = run::hostPid(*gdb, r.field(u"pid").toLongLong());
             break;
         case Record::Type::Target:
             emitLine(run::LineKind::Output, r.text);
