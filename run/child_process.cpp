@@ -2,6 +2,7 @@
 
 #include "content/console.h"
 #include "sandbox.h"
+#include "scratch_folder.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -188,6 +190,25 @@ int treeSize(pid_t root, int enough)
     return int(tree.size());
 }
 
+// Ends, off the GUI thread, the processes of runs whose Tavrin is gone
+// (killed before it could end them): outside a sandbox, a daemon that
+// left its session, or a child that ignores the hangup, outlives it.
+void endOrphanedRuns()
+{
+    QThreadPool::globalInstance()->start([] {
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const pid_t pid = pid_t(entry.toInt());
+                if (pid <= 0)
+                    continue;
+                const QByteArray mark = runMarkOf(pid);
+                if (!mark.isEmpty() && ownerTagGone(QString::fromLatin1(mark)))
+                    ::kill(pid, SIGKILL);
+            }
+        }
+    });
+}
+
 // The processes the user `uid` has now.
 int processesOf(uid_t uid)
 {
@@ -274,7 +295,9 @@ void prepareChild(QProcess &process, const ChildOptions &options)
         env = QProcessEnvironment::systemEnvironment();
     QByteArray mark = process.property(kMarkProperty).toByteArray();
     if (mark.isEmpty()) {
-        mark = QUuid::createUuid().toByteArray(QUuid::Id128);
+        // It names this Tavrin: what a Tavrin that is gone left running
+        // is ended at the next run (endOrphanedRuns()).
+        mark = (ownerTag() + u'-').toLatin1() + QUuid::createUuid().toByteArray(QUuid::Id128);
         process.setProperty(kMarkProperty, mark);
     }
     env.insert(QString::fromLatin1(kRunMark), QString::fromLatin1(mark));
@@ -296,13 +319,16 @@ void prepareChild(QProcess &process, const ChildOptions &options)
     const CompileLimits compiling = compileLimits();
     process.setProperty(kLearnersProperty, learners);
     // The program runs as another user where Tavrin runs as root (so that
-    // the process limit holds). Outside a sandbox its limit counts every
-    // process of that user, so it leaves room for those already running.
-    const int uid = learners ? programUserId() : -1;
-    const int gid = learners ? programGroupId() : -1;
+    // the process limit holds): a sandbox changes user itself, inside.
+    // Outside a sandbox its limit counts every process of that user, so it
+    // leaves room for those already running.
+    const int uid = learners && !isSandboxed(process) ? programUserId() : -1;
+    const int gid = learners && !isSandboxed(process) ? programGroupId() : -1;
     const QList<int> handles = sandboxHandles(process);
     rlim_t processes = RLIM_INFINITY;
 #ifdef Q_OS_LINUX
+    if (learners)
+        endOrphanedRuns();
     if (learners && !isSandboxed(process))
         processes = rlim_t(processesOf(uid >= 0 ? uid_t(uid) : ::getuid()) + console::kProcessLimit);
 #endif

@@ -49,14 +49,27 @@ Probe &probe()
     return p;
 }
 
-// What every sandbox has: its own user, process, network, IPC and host
-// name namespaces, the system read-only, a device folder of its own, empty
-// /tmp and /run (which hold the desktop's sockets), a new session, and an
-// end with Tavrin.
-QStringList commonArguments()
+// Whether the learner's processes of `role` run as another user: then
+// bubblewrap runs as root, without a user namespace (in one, root could
+// not become another user), and the sandbox's first command changes user.
+bool changesUser(SandboxRole role) { return role != SandboxRole::Compile && programUserId() >= 0; }
+
+// What every sandbox has: its own user (unless it changes user), process,
+// network, IPC and host name namespaces, the system read-only, a device
+// folder of its own, empty /tmp and /run (which hold the desktop's
+// sockets), a new session, and an end with Tavrin.
+QStringList commonArguments(SandboxRole role)
 {
-    return {
-        QStringLiteral("--unshare-user"), QStringLiteral("--unshare-pid"), QStringLiteral("--unshare-net"),
+    QStringList args;
+    if (changesUser(role)) {
+        // Only what changing user takes; it goes with the change.
+        args << QStringLiteral("--cap-add") << QStringLiteral("CAP_SETUID") << QStringLiteral("--cap-add")
+             << QStringLiteral("CAP_SETGID");
+    } else {
+        args << QStringLiteral("--unshare-user");
+    }
+    return args + QStringList{
+        QStringLiteral("--unshare-pid"), QStringLiteral("--unshare-net"),
         QStringLiteral("--unshare-ipc"), QStringLiteral("--unshare-uts"), QStringLiteral("--unshare-cgroup-try"),
         QStringLiteral("--die-with-parent"), QStringLiteral("--new-session"),
         QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
@@ -65,6 +78,23 @@ QStringList commonArguments()
         QStringLiteral("--size"), QString::number(console::kFileSizeLimitMiB << 20), QStringLiteral("--tmpfs"), QStringLiteral("/tmp"),
         QStringLiteral("--size"), QString::number(1 << 20), QStringLiteral("--tmpfs"), QStringLiteral("/run"),
     };
+}
+
+// The command that starts the learner's processes of `role` inside: as
+// the user they run as, within the process limit (which holds inside the
+// sandbox's own user namespace, or for that user).
+QStringList commandPrefix(SandboxRole role)
+{
+    QStringList args;
+    if (role == SandboxRole::Compile)
+        return args;
+    if (changesUser(role)) {
+        args << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(programUserId())
+             << QStringLiteral("--regid=%1").arg(programGroupId()) << QStringLiteral("--clear-groups");
+    }
+    args << QStringLiteral("prlimit") << QStringLiteral("--nproc=%1:%1").arg(console::kProcessLimit)
+         << QStringLiteral("--");
+    return args;
 }
 
 // Folders bound into a sandbox are handed to it open: the user the
@@ -131,18 +161,11 @@ void startProbe()
     }
     auto *process = new QProcess;
     process->setProgram(p.bwrap);
-    process->setArguments(commonArguments() << QStringLiteral("--") << QStringLiteral("true"));
+    process->setArguments(commonArguments(SandboxRole::Program) << QStringLiteral("--")
+                          << commandPrefix(SandboxRole::Program) << QStringLiteral("true"));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    const int uid = programUserId();
-    const int gid = programGroupId();
-    process->setChildProcessModifier([=] {
-        if (uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
-            ::_exit(127);
-    });
-#endif
     auto *timeout = new QTimer(process);
     timeout->setSingleShot(true);
     QObject::connect(timeout, &QTimer::timeout, process, [process] {
@@ -233,31 +256,34 @@ void setSandboxedCommand(QProcess &process, SandboxRole role, const QString &wor
         return;
     }
     auto *handles = new Handles(process);
-    QStringList args = commonArguments();
+    QStringList args = commonArguments(role);
     const auto bind = [&](const char *how, const QString &folder) {
         const int fd = handles->open(folder);
-        if (fd >= 0)
-            args << QString::fromLatin1(how) << QString::number(fd) << folder;
+        if (fd < 0)
+            return;
+        // Below the sandbox's own /tmp or /run, the folders on the way are
+        // made open to pass through (bubblewrap would copy the modes of
+        // the originals, which the program's user may not pass).
+        for (const QString &top : {QStringLiteral("/tmp/"), QStringLiteral("/run/")}) {
+            if (!folder.startsWith(top))
+                continue;
+            for (qsizetype at = folder.indexOf(u'/', top.size()); at > 0; at = folder.indexOf(u'/', at + 1))
+                args << QStringLiteral("--perms") << QStringLiteral("0755") << QStringLiteral("--dir") << folder.left(at);
+        }
+        args << QString::fromLatin1(how) << QString::number(fd) << folder;
     };
     bind("--bind-fd", workFolder);
     // The cache, read-only, where it is not below a folder the sandbox
     // hides; not for a program that runs as another user, who may not
     // reach it.
-    if (programUserId() < 0 || !learners) {
+    if (!changesUser(role)) {
         if (const QString cache = buildCacheFolder(); !cache.isEmpty())
             bind("--ro-bind-fd", cache);
     }
     if (!terminal.isEmpty())
         args << QStringLiteral("--dev-bind") << terminal << QString::fromLatin1(kTerminalInside);
     args << QStringLiteral("--chdir") << workFolder;
-    args << QStringLiteral("--");
-    // The process limit holds inside the sandbox's own user namespace,
-    // where only the run's processes count.
-    if (learners) {
-        args << QStringLiteral("prlimit")
-             << QStringLiteral("--nproc=%1:%1").arg(console::kProcessLimit) << QStringLiteral("--");
-    }
-    args << program << arguments;
+    args << QStringLiteral("--") << commandPrefix(role) << program << arguments;
     process.setProgram(probe().bwrap);
     process.setArguments(args);
     process.setProperty(kSandboxedProperty, true);

@@ -470,4 +470,24 @@ void removeStaleScratchFolders(const QStringList &bases)
 #endif
 }
 
+QString ownerTag()
+{
+#ifdef Q_OS_UNIX
+    return QStringLiteral("%1-%2").arg(::getpid()).arg(ownStartTime());
+#else
+    return QString::number(QCoreApplication::applicationPid());
+#endif
+}
+
+bool ownerTagGone(const QString &tag)
+{
+#ifdef Q_OS_UNIX
+    const QStringList parts = tag.split(u'-');
+    return parts.size() >= 2 && ownerGone(parts.at(0).toLongLong(), parts.at(1).toULongLong());
+#else
+    Q_UNUSED(tag);
+    return false;
+#endif
+}
+
 } // namespace run

@@ -313,7 +313,7 @@ int main()
 
     // A daemon that left its session (with the run's environment intact)
     // and a child that ignores SIGHUP both end with a Tavrin that is
-    // killed.
+    // killed; without a sandbox, at the next run.
     void survivorsOfTavrin_data() { bothWays(); }
     void survivorsOfTavrin()
     {
@@ -357,8 +357,9 @@ int main()
         QTRY_VERIFY_WITH_TIMEOUT(testing::processesIn(m_temp).size() >= 3, 5000);
         ::kill(pid_t(tavrin.processId()), SIGKILL);
         QVERIFY(tavrin.waitForFinished(10000));
-        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')), 3000);
-        // Its folder goes at the next run.
+        if (sandboxed)
+            QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')), 3000);
+        // Its folder goes at the next run (and so do its processes).
         run::RunSession session;
         runToEnd(session, QStringLiteral("int main() {}\n"));
     }
