@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -273,6 +274,10 @@ void setSandboxedCommand(QProcess &process, SandboxRole role, const QString &wor
         args << QString::fromLatin1(how) << QString::number(fd) << folder;
     };
     bind("--bind-fd", workFolder);
+    // A compiler or debugger in a folder the sandbox hides, read-only.
+    if (const QString home = QFileInfo(program).absolutePath();
+        role != SandboxRole::Program && (home.startsWith(QStringLiteral("/tmp/")) || home.startsWith(QStringLiteral("/run/"))))
+        bind("--ro-bind-fd", home);
     // The cache, read-only, where it is not below a folder the sandbox
     // hides; not for a program that runs as another user, who may not
     // reach it.
