@@ -24,7 +24,8 @@
 #
 # Last, tavrin-bench-run times running a listing (Run to its first output,
 # with a cold and a warm cache) against a plain `g++ <file> && ./a.out`,
-# N rounds (default 5; 0 leaves it out).
+# N rounds (default 5; 0 leaves it out), and tavrin-bench-sandbox times the
+# sandbox's own start (bwrap), which both include.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,7 +51,7 @@ if [ "$build" = 1 ]; then
   packaging/install-deps.sh
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$dir" -j2 --target tavrin-bench-measure tavrin-bench-floor tavrin-bench-startup tavrin-bench-tour \
-    tavrin-bench-run >/dev/null
+    tavrin-bench-run tavrin-bench-sandbox >/dev/null
 fi
 bin=$dir/bench
 tmp=$(mktemp -d)
@@ -210,4 +211,7 @@ if [ "$listing_rounds" -gt 0 ] 2>/dev/null; then
   echo
   echo "== Running a listing: Run to the first output, against g++ <file> && ./a.out"
   "$bin/tavrin-bench-run" -n "$listing_rounds"
+  echo
+  echo "== The sandbox's own start: /bin/true as a learner's program, against a plain start"
+  "$bin/tavrin-bench-sandbox" -n $((listing_rounds * 4))
 fi

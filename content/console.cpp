@@ -32,3 +32,18 @@ const char *const kMemoryLimitLine = "The program used more memory than Tavrin a
 const char *const kFileSizeLimitLine = "The program wrote a file larger than Tavrin allows (%1) and was ended.";
 
 } // namespace console
+
+namespace console {
+
+const char *const kProcessLimitLine = "The program started more processes than Tavrin allows (%1) and was ended.";
+const char *const kNoSandboxLine =
+    "This system offers no sandbox, so the program runs with your own permissions: it can change your files.";
+
+const char *const kCompileMemoryLimitLine =
+    "The compiler needed more memory than Tavrin allows (%1) and was stopped.";
+const char *const kCompileTimeLimitLine =
+    "The compiler worked longer than Tavrin allows (%1 of processor time) and was stopped.";
+const char *const kCompileFileSizeLimitLine =
+    "The compiler wrote a file larger than Tavrin allows (%1) and was stopped.";
+
+} // namespace console

@@ -42,3 +42,24 @@ extern const char *const kUncheckedHeader;
 extern const char *const kFileSizeLimitLine;
 
 } // namespace console
+
+namespace console {
+
+// The most processes a learner's program (with all it starts) may have at
+// once, and what the transcript says when it reached it.
+constexpr int kProcessLimit = 256;
+// "%1" is the limit.
+extern const char *const kProcessLimitLine;
+// The header's line where the system offers no sandbox.
+extern const char *const kNoSandboxLine;
+
+// The limits the compile of a learner's text runs within, and what the
+// transcript says when one of them ended it.
+constexpr quint64 kCompileMemoryLimitMiB = 2048;
+constexpr int kCompileTimeLimitSeconds = 60; // processor time
+// "%1" is the limit, e.g. "2 GiB" or "60 seconds".
+extern const char *const kCompileMemoryLimitLine;
+extern const char *const kCompileTimeLimitLine;
+extern const char *const kCompileFileSizeLimitLine;
+
+} // namespace console

@@ -12,6 +12,8 @@ packages=(
   lld
   # Step Through drives gdb
   gdb
+  # learners' programs, their compile and gdb run in its sandbox
+  bubblewrap
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
   fonts-liberation
   # packaging and platform checks

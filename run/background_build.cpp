@@ -40,11 +40,23 @@ void retire(std::unique_ptr<QProcess> &process)
 
 QProcessEnvironment environmentFor(const QString &folder)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 #ifdef Q_OS_WIN
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMP"), QDir::toNativeSeparators(folder));
     env.insert(QStringLiteral("TEMP"), QDir::toNativeSeparators(folder));
 #else
+    // A short list, not Tavrin's whole environment: the search path and
+    // the language, a plain terminal, and a home in the folder.
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
+    for (const QString &name : system.keys()) {
+        if (name == u"PATH" || name == u"LANG" || name == u"LANGUAGE" || name.startsWith(u"LC_"))
+            env.insert(name, system.value(name));
+    }
+    if (!env.contains(QStringLiteral("PATH")))
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    env.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    env.insert(QStringLiteral("HOME"), folder);
     env.insert(QStringLiteral("TMPDIR"), folder);
 #endif
     return env;

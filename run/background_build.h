@@ -62,8 +62,9 @@ private:
     QString m_output;
 };
 
-// The environment of a process working in `folder`: its temporary files go
-// there too.
+// The environment of a process working in `folder`, built from a short
+// list rather than Tavrin's own: its home and temporary files are there
+// too.
 QProcessEnvironment environmentFor(const QString &folder);
 
 } // namespace run

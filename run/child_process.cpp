@@ -1,6 +1,8 @@
 #include "child_process.h"
 
 #include "content/console.h"
+#include "sandbox.h"
+#include "scratch_folder.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -11,12 +13,16 @@
 #include <QProcess>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,6 +41,12 @@ namespace {
 // its processes are found even after they left its process group.
 const char kRunMark[] = "TAVRIN_RUN";
 const char kMarkProperty[] = "tavrinRunMark";
+// Set on a learner's program (or its debugger), and on one Tavrin ended at
+// the process limit.
+const char kLearnersProperty[] = "tavrinLearners";
+const char kProcessLimitProperty[] = "tavrinProcessLimit";
+// How often the processes of a learner's program are counted.
+constexpr int kProcessWatchMs = 200;
 
 // Processes Tavrin started and has not reaped yet: never mistaken for
 // strays, and ended when Tavrin is told to quit.
@@ -157,6 +169,58 @@ void reapSoon()
     for (const int ms : {20, 200, 1000})
         QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
 }
+
+// How many processes there are in the tree below `root` (itself
+// included), counting no further than `enough`.
+int treeSize(pid_t root, int enough)
+{
+    QList<pid_t> tree = {root};
+    for (int i = 0; i < tree.size() && tree.size() < enough; ++i) {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(tree.at(i));
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + u'/' + task + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+                if (const pid_t c = pid_t(child.toInt()); c > 0)
+                    tree.append(c);
+            }
+        }
+    }
+    return int(tree.size());
+}
+
+// Ends, off the GUI thread, the processes of runs whose Tavrin is gone
+// (killed before it could end them): outside a sandbox, a daemon that
+// left its session, or a child that ignores the hangup, outlives it.
+void endOrphanedRuns()
+{
+    QThreadPool::globalInstance()->start([] {
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const pid_t pid = pid_t(entry.toInt());
+                if (pid <= 0)
+                    continue;
+                const QByteArray mark = runMarkOf(pid);
+                if (!mark.isEmpty() && ownerTagGone(QString::fromLatin1(mark)))
+                    ::kill(pid, SIGKILL);
+            }
+        }
+    });
+}
+
+// The processes the user `uid` has now.
+int processesOf(uid_t uid)
+{
+    int count = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        struct stat st;
+        if (entry.front().isDigit() && ::stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &st) == 0
+            && st.st_uid == uid)
+            ++count;
+    }
+    return count;
+}
 #endif
 
 #ifdef Q_OS_UNIX
@@ -184,6 +248,45 @@ ProgramLimits programLimits()
     return {space, console::kFileSizeLimitMiB << 20};
 }
 
+CompileLimits compileLimits()
+{
+    return {console::kCompileMemoryLimitMiB << 20, console::kFileSizeLimitMiB << 20, console::kCompileTimeLimitSeconds};
+}
+
+QString sizeText(quint64 bytes)
+{
+    const quint64 mib = bytes >> 20;
+    if (mib >= 1024 && mib % 1024 == 0)
+        return QStringLiteral("%1 GiB").arg(mib / 1024);
+    return QStringLiteral("%1 MiB").arg(mib);
+}
+
+QString compileLimitLine(const QString &messages, int code, bool normalExit)
+{
+#ifdef Q_OS_UNIX
+    const CompileLimits limits = compileLimits();
+    const auto says = [&](const char *words) { return messages.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    // The driver names the signal that ended the compiler proper; an
+    // in-process compiler (clang) ends by it itself.
+    const bool crashed = !normalExit;
+    if ((crashed && code == SIGXCPU) || says("CPU time limit exceeded")
+        || (crashed && code == SIGKILL) || says("Killed signal terminated"))
+        return QString::fromLatin1(console::kCompileTimeLimitLine)
+            .arg(QStringLiteral("%1 seconds").arg(limits.processorSeconds));
+    if ((crashed && code == SIGXFSZ) || says("File size limit exceeded"))
+        return QString::fromLatin1(console::kCompileFileSizeLimitLine).arg(sizeText(limits.fileSize));
+    if (says("out of memory") || says("memory exhausted") || says("cannot allocate memory") || says("bad_alloc"))
+        return QString::fromLatin1(console::kCompileMemoryLimitLine).arg(sizeText(limits.addressSpace));
+#else
+    Q_UNUSED(messages);
+    Q_UNUSED(code);
+    Q_UNUSED(normalExit);
+#endif
+    return {};
+}
+
+bool reachedProcessLimit(const QProcess &process) { return process.property(kProcessLimitProperty).toBool(); }
+
 void prepareChild(QProcess &process, const ChildOptions &options)
 {
     // Every process of a run carries the run's mark.
@@ -192,7 +295,9 @@ void prepareChild(QProcess &process, const ChildOptions &options)
         env = QProcessEnvironment::systemEnvironment();
     QByteArray mark = process.property(kMarkProperty).toByteArray();
     if (mark.isEmpty()) {
-        mark = QUuid::createUuid().toByteArray(QUuid::Id128);
+        // It names this Tavrin: what a Tavrin that is gone left running
+        // is ended at the next run (endOrphanedRuns()).
+        mark = (ownerTag() + u'-').toLatin1() + QUuid::createUuid().toByteArray(QUuid::Id128);
         process.setProperty(kMarkProperty, mark);
     }
     env.insert(QString::fromLatin1(kRunMark), QString::fromLatin1(mark));
@@ -209,12 +314,31 @@ void prepareChild(QProcess &process, const ChildOptions &options)
     const pid_t tavrin = ::getpid();
     const ProgramLimits limits = programLimits();
     const bool learners = options.learnersProgram;
+    const bool compile = options.learnersCompile;
     const bool low = options.lowPriority;
     const bool watched = options.memoryWatched;
+    const CompileLimits compiling = compileLimits();
+    process.setProperty(kLearnersProperty, learners);
+    // The program runs as another user where Tavrin runs as root (so that
+    // the process limit holds): a sandbox changes user itself, inside.
+    // Outside a sandbox its limit counts every process of that user, so it
+    // leaves room for those already running.
+    const int uid = learners && !isSandboxed(process) ? programUserId() : -1;
+    const int gid = learners && !isSandboxed(process) ? programGroupId() : -1;
+    const QList<int> handles = sandboxHandles(process);
+    rlim_t processes = RLIM_INFINITY;
+#ifdef Q_OS_LINUX
+    if (learners)
+        endOrphanedRuns();
+    if (learners && !isSandboxed(process))
+        processes = rlim_t(processesOf(uid >= 0 ? uid_t(uid) : ::getuid()) + console::kProcessLimit);
+#endif
     // Runs in the child between fork and exec: only calls that are safe
     // there.
     process.setChildProcessModifier([=] {
         ::setsid();
+        for (const int fd : handles)
+            ::fcntl(fd, F_SETFD, 0);
         if (low && ::nice(10) == -1) {
             // Normal priority is fine too.
         }
@@ -226,13 +350,38 @@ void prepareChild(QProcess &process, const ChildOptions &options)
             ::dup2(terminal, 1);
             ::dup2(terminal, 2);
         }
-        if (learners) {
+        if (compile) {
+            // The compiler's files are for the program that runs as
+            // another user too.
+            ::umask(022);
+            const rlimit space{rlim_t(compiling.addressSpace), rlim_t(compiling.addressSpace)};
+            const rlimit file{rlim_t(compiling.fileSize), rlim_t(compiling.fileSize)};
+            const rlimit cpu{rlim_t(compiling.processorSeconds), rlim_t(compiling.processorSeconds + 1)};
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_AS, &space);
+            ::setrlimit(RLIMIT_FSIZE, &file);
+            ::setrlimit(RLIMIT_CPU, &cpu);
+            ::setrlimit(RLIMIT_CORE, &core);
+        }
+        if (learners && uid >= 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid_t(gid), gid_t(gid), gid_t(gid)) != 0
+                || ::setresuid(uid_t(uid), uid_t(uid), uid_t(uid)) != 0)
+                ::_exit(127);
+        }
+        if (learners && processes != RLIM_INFINITY) {
+            const rlimit nproc{processes, processes};
+            ::setrlimit(RLIMIT_NPROC, &nproc);
+        }
+        if (learners || compile) {
 #ifdef Q_OS_LINUX
+            // After any change of user, which clears it.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // Tavrin may have died before the line above took effect.
             if (::getppid() != tavrin)
                 ::_exit(127);
 #endif
+        }
+        if (learners) {
             const rlimit space{rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
             const rlimit file{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
             const rlimit core{0, 0};
@@ -247,16 +396,10 @@ void prepareChild(QProcess &process, const ChildOptions &options)
 #endif
 }
 
-void adopt(QProcess &process)
-{
-    const qint64 pid = process.processId();
-    if (pid <= 0)
-        return;
-    adopted().insert(&process, pid);
-    QObject::connect(&process, &QObject::destroyed, qApp, [p = &process] { adopted().remove(p); });
-}
+namespace {
 
-void endTree(QProcess &process)
+// Kills the process and its whole tree, without waiting for it.
+void killTree(QProcess &process)
 {
     const qint64 leader = adopted().value(&process, 0);
     const QByteArray mark = process.property(kMarkProperty).toByteArray();
@@ -280,7 +423,56 @@ void endTree(QProcess &process)
             return true;
         return m.isEmpty() && isStray(p);
     });
+#else
+    Q_UNUSED(leader);
+    Q_UNUSED(mark);
 #endif
+}
+
+// Counts the processes of a learner's program a few times a second and
+// ends them all when they reach the process limit: the limit only makes
+// the next start fail, and a program that keeps trying would go on.
+void watchProcessCount(QProcess &process)
+{
+#ifdef Q_OS_LINUX
+    auto *watch = new QTimer(&process);
+    // Outside its own: the sandbox's two processes (the one Tavrin started
+    // and the first inside).
+    const int own = isSandboxed(process) ? 2 : 0;
+    QObject::connect(watch, &QTimer::timeout, &process, [&process, watch, own] {
+        const qint64 leader = adopted().value(&process, 0);
+        if (leader <= 0 || process.state() == QProcess::NotRunning) {
+            watch->stop();
+            return;
+        }
+        if (treeSize(pid_t(leader), console::kProcessLimit + own) - own < console::kProcessLimit - 1)
+            return;
+        watch->stop();
+        process.setProperty(kProcessLimitProperty, true);
+        killTree(process);
+    });
+    watch->start(kProcessWatchMs);
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+} // namespace
+
+void adopt(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid <= 0)
+        return;
+    adopted().insert(&process, pid);
+    QObject::connect(&process, &QObject::destroyed, qApp, [p = &process] { adopted().remove(p); });
+    if (process.property(kLearnersProperty).toBool())
+        watchProcessCount(process);
+}
+
+void endTree(QProcess &process)
+{
+    killTree(process);
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);

@@ -5,8 +5,11 @@
 // descendant that is still found below it, and those that left the group
 // and were orphaned (Tavrin is a child subreaper, so they come back to it
 // and are ended and reaped here). The learner's program dies with Tavrin
-// (parent-death signal) and runs within limits on memory, file size and
-// core dumps. Free of widgets.
+// (parent-death signal) and runs within limits on memory, file size,
+// processes and core dumps; the compile of the learner's text dies with
+// Tavrin too, within limits on memory, processor time and file size.
+// Where the program is sandboxed (sandbox.h), these hold inside the
+// sandbox. Free of widgets.
 #include <QString>
 
 class QProcess;
@@ -25,6 +28,9 @@ struct ChildOptions {
     // limit by watching it (MemoryWatch), not by an address-space limit,
     // under which the checks cannot start.
     bool memoryWatched = false;
+    // The compile of the learner's text: the compile's limits apply, and
+    // it is killed when Tavrin dies.
+    bool learnersCompile = false;
     // Standard input, output and error on this terminal's far end, which
     // becomes the process's controlling terminal. Null: QProcess's own
     // channels.
@@ -37,6 +43,26 @@ struct ProgramLimits {
     quint64 fileSize;     // bytes
 };
 ProgramLimits programLimits();
+
+// The limits the compile of a learner's text runs within.
+struct CompileLimits {
+    quint64 addressSpace; // bytes
+    quint64 fileSize;     // bytes
+    int processorSeconds;
+};
+CompileLimits compileLimits();
+
+// A limit in bytes as the transcript says it: "2 GiB", "256 MiB".
+QString sizeText(quint64 bytes);
+
+// The line saying that a limit ended the compile of a learner's text, if
+// one did, from how the compiler ended and what it said.
+QString compileLimitLine(const QString &messages, int code, bool normalExit);
+
+// True when Tavrin ended the learner's program (or its debugger) because
+// it reached console::kProcessLimit processes. Tavrin looks a few times a
+// second while it runs.
+bool reachedProcessLimit(const QProcess &process);
 
 // Prepares a process that has not started yet. Call before start(); after
 // start(), call adopt() with it.

@@ -3,7 +3,9 @@
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
+#include "content/console.h"
 #include "explainer.h"
+#include "sandbox.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -40,7 +42,9 @@ void Compilation::start()
     m_compiler->setProcessChannelMode(QProcess::MergedChannels);
     m_compiler->setWorkingDirectory(m_workFolder);
     m_compiler->setProcessEnvironment(environmentFor(m_workFolder));
-    prepareChild(*m_compiler, {});
+    setSandboxedCommand(*m_compiler, SandboxRole::Compile, m_workFolder, m_recipe.compiler().program,
+                        m_recipe.compileArguments(m_sourceFile, m_executable));
+    prepareChild(*m_compiler, {.learnersCompile = true});
     m_withPrecompiled = m_recipe.hasPrecompiledHeader();
     connect(m_compiler.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         compilerFinished(code, status == QProcess::NormalExit);
@@ -49,7 +53,7 @@ void Compilation::start()
         if (error == QProcess::FailedToStart)
             failedToStart();
     });
-    m_compiler->start(m_recipe.compiler().program, m_recipe.compileArguments(m_sourceFile, m_executable));
+    m_compiler->start();
     if (m_compiler && m_compiler->state() != QProcess::NotRunning)
         adopt(*m_compiler);
 }
@@ -67,8 +71,20 @@ void Compilation::failedToStart()
 void Compilation::compilerFinished(int code, bool normalExit)
 {
     QString messages = QString::fromLocal8Bit(m_compiler->readAll());
+    QProcess::ExitStatus status = normalExit ? QProcess::NormalExit : QProcess::CrashExit;
+    realExit(*m_compiler, code, status);
+    normalExit = status == QProcess::NormalExit;
     const bool ok = normalExit && code == 0 && QFileInfo::exists(m_executable);
     abort();
+    // A compile a limit ended says so in one plain line, instead of the
+    // driver's words about signals.
+    if (const QString limit = ok ? QString() : compileLimitLine(messages, code, normalExit); !limit.isEmpty()) {
+        const QPointer<Compilation> alive(this);
+        emit line(LineKind::Message, limit, 0);
+        if (alive)
+            emit finished(false);
+        return;
+    }
     // A precompiled header the compiler passed over is made afresh by the
     // next background precompile; the learner is not told about it.
     if (m_withPrecompiled)

@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
+#include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
 #include "session_core.h"
@@ -130,6 +131,7 @@ public:
     bool farEndGone = false; // nobody holds the program's terminal any more
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
+    bool processLimitHit = false;
 
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
@@ -146,6 +148,7 @@ public:
         source = text;
         compilerChoice = c;
         programEnded = false;
+        processLimitHit = false;
         farEndGone = false;
         state = State::Compiling;
         SessionStart start = startSession(source);
@@ -160,7 +163,17 @@ public:
         whenCompilerKnown(probe, c, scratch->path(), [this] { compile(); });
     }
 
+    // The compile starts once Tavrin knows whether it runs in a sandbox.
     void compile()
+    {
+        const quint64 run = generation;
+        whenSandboxKnown(q, [this, run] {
+            if (generation == run && state == State::Compiling)
+                compileNow();
+        });
+    }
+
+    void compileNow()
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
@@ -173,6 +186,8 @@ public:
             header += QString::fromUtf8(console::kUncheckedHeader) + u'.';
         }
         emitLine(LineKind::Header, header);
+        if (generation == run && !sandboxAvailable())
+            emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
             startCompiler();
     }
@@ -208,6 +223,7 @@ public:
         QProcessEnvironment env = environmentFor(scratch->path());
         checks->addEnvironment(env);
         program->setProcessEnvironment(env);
+        setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
         prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
@@ -221,7 +237,7 @@ public:
                 programFailedToStart();
         });
         output.watch(terminal.get(), program.get());
-        program->start(executable, QStringList());
+        program->start();
         if (!program)
             return;
         adopt(*program);
@@ -300,6 +316,8 @@ public:
 
     void programFinished(int code, QProcess::ExitStatus status)
     {
+        realExit(*program, code, status);
+        processLimitHit = reachedProcessLimit(*program);
         programEnded = true;
         endedStatus = status;
         endedCode = code;
@@ -360,6 +378,8 @@ public:
     {
         if (endedStatus != QProcess::CrashExit)
             return Limit::None;
+        if (processLimitHit)
+            return Limit::Processes;
         // A checked program's memory is watched rather than limited.
         if (checks && checks->memory().exceeded())
             return Limit::Memory;

@@ -1,5 +1,7 @@
 #include "scratch_folder.h"
 
+#include "sandbox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -450,7 +452,7 @@ void removeStaleScratchFolders(const QStringList &bases)
                 const QRegularExpressionMatch m = pattern.match(QString::fromStdString(name));
                 struct stat st;
                 if (!m.hasMatch() || ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
-                    || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+                    || !S_ISDIR(st.st_mode) || (st.st_uid != ::geteuid() && int(st.st_uid) != programUserId())
                     || !ownerGone(m.captured(1).toLongLong(), m.captured(2).toULongLong()))
                     continue;
                 const int folder = openSubFolder(parent, name.c_str(), st);
@@ -465,6 +467,26 @@ void removeStaleScratchFolders(const QStringList &bases)
     });
 #else
     Q_UNUSED(bases);
+#endif
+}
+
+QString ownerTag()
+{
+#ifdef Q_OS_UNIX
+    return QStringLiteral("%1-%2").arg(::getpid()).arg(ownStartTime());
+#else
+    return QString::number(QCoreApplication::applicationPid());
+#endif
+}
+
+bool ownerTagGone(const QString &tag)
+{
+#ifdef Q_OS_UNIX
+    const QStringList parts = tag.split(u'-');
+    return parts.size() >= 2 && ownerGone(parts.at(0).toLongLong(), parts.at(1).toULongLong());
+#else
+    Q_UNUSED(tag);
+    return false;
 #endif
 }
 

@@ -57,6 +57,11 @@ void waitForScratchRemovals();
 // owning Tavrin process no longer runs. Off the GUI thread. Without
 // arguments it looks in scratchBases().
 void removeStaleScratchFolders();
+
+// This Tavrin as a scratch folder's name tells it ("<pid>-<start time>"),
+// and whether the Tavrin a tag (or the start of one) names is gone.
+QString ownerTag();
+bool ownerTagGone(const QString &tag);
 void removeStaleScratchFolders(const QStringList &bases);
 
 } // namespace run

@@ -41,6 +41,8 @@ QString limitLine(Limit limit)
         return QString::fromLatin1(console::kMemoryLimitLine).arg(sizeText(limits.addressSpace));
     case Limit::FileSize:
         return QString::fromLatin1(console::kFileSizeLimitLine).arg(sizeText(limits.fileSize));
+    case Limit::Processes:
+        return QString::fromLatin1(console::kProcessLimitLine).arg(console::kProcessLimit);
     case Limit::None:
         break;
     }

@@ -115,7 +115,7 @@ QString signalStatus(int signal);
 QString endStatus(QProcess::ExitStatus status, int code);
 
 // A limit that ended a program.
-enum class Limit { None, Memory, FileSize };
+enum class Limit { None, Memory, FileSize, Processes };
 
 // The learner's program leaves this note in its working folder when a
 // fatal signal finds its memory at Tavrin's limit (or an allocation that

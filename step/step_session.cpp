@@ -6,12 +6,14 @@
 #include "pause_reader.h"
 #include "value_display.h"
 
+#include "content/console.h"
 #include "content/stepper.h"
 #include "run/background_build.h"
 #include "run/build_recipe.h"
 #include "run/compilation.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
+#include "run/sandbox.h"
 #include "run/scratch_folder.h"
 #include "run/session_core.h"
 #include "run/terminal.h"
@@ -197,6 +199,18 @@ public:
         sourceFile = start.sourceFile;
         compilerChoice = c;
         sourceText = source;
+        // gdb and the compiler start once Tavrin knows whether they run in
+        // a sandbox.
+        const quint64 now = generation;
+        run::whenSandboxKnown(q, [this, now, header] {
+            if (generation == now && state == State::Compiling)
+                launch(header);
+        });
+    }
+
+    void launch(const QString &header)
+    {
+        const run::Compiler &c = compilerChoice;
         launchDebugger();
         if (state == State::Idle)
             return;
@@ -208,7 +222,12 @@ public:
         recipe = std::make_unique<run::BuildRecipe>(compilerChoice, sourceText, scratch->path(),
                                                     run::buildCacheFolder(), run::BuildPurpose::Step);
         executable = scratch->filePath(recipe->executableName());
+        const quint64 now = generation;
         emitLine(run::LineKind::Header, run::headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
+        if (generation == now && !run::sandboxAvailable())
+            emitLine(run::LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
+        if (generation != now)
+            return;
         phases().mark(recipe->hasPrecompiledHeader() ? "compile start (precompiled header)" : "compile start");
         startCompiler();
     }
@@ -250,7 +269,6 @@ public:
         gdb->setProcessEnvironment(run::environmentFor(scratch->path()));
         run::ChildOptions options;
         options.learnersProgram = true;
-        run::prepareChild(*gdb, options);
         channel.attach(gdb.get());
         QObject::connect(gdb.get(), &QProcess::finished, q, [this] { gdbEnded(); });
         QObject::connect(gdb.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
@@ -261,7 +279,12 @@ public:
             }
         });
         const QStringList args = gdbArguments(run::buildCacheFolder());
-        gdb->start(debugger, args);
+        // gdb runs in the sandbox with the program, and opens its terminal
+        // there.
+        run::setSandboxedCommand(*gdb, run::SandboxRole::Debugger, scratch->path(), debugger, args,
+                                 terminal->farEndName());
+        run::prepareChild(*gdb, options);
+        gdb->start();
         if (!gdb || gdb->state() == QProcess::NotRunning)
             return;
         run::adopt(*gdb);
@@ -269,7 +292,7 @@ public:
         phases().mark("gdb launched");
         send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready (its Python set up)"); });
         send("-enable-pretty-printing");
-        send("-inferior-tty-set " + mi::quote(terminal->farEndName()));
+        send("-inferior-tty-set " + mi::quote(run::terminalPathInside(*gdb, terminal->farEndName())));
     }
 
     void startDebugger()
@@ -324,6 +347,13 @@ public:
         channel.read();
         if (state == State::Idle)
             return;
+        if (run::reachedProcessLimit(*gdb)) {
+            const quint64 now = generation;
+            emitLine(run::LineKind::Message, fixed(console::kProcessLimitLine).arg(console::kProcessLimit));
+            if (generation == now)
+                end(QStringLiteral("Program ended by signal 9 (SIGKILL)."));
+            return;
+        }
         fail(channel.log().isEmpty() ? QStringLiteral("gdb ended.") : channel.log().last());
     }
 
@@ -342,7 +372,7 @@ public:
             break;
         case Record::Type::Notify:
             if (r.recordClass == u"thread-group-started")
-                inferiorPid = r.field(u"pid").toLongLong();
+                inferiorPid = run::hostPid(*gdb, r.field(u"pid").toLongLong());
             break;
         case Record::Type::Target:
             emitLine(run::LineKind::Output, r.text);

@@ -9,6 +9,7 @@
 #include "run/compiler.h"
 #include "run/child_process.h"
 #include "run/run_session.h"
+#include "run/sandbox.h"
 #include "run/scratch_folder.h"
 #include "support/testsupport.h"
 
@@ -54,6 +55,16 @@ int zombieChildren()
             ++count;
     }
     return count;
+}
+
+// The program's own processes working in `folder`: not the sandbox's.
+QStringList programProcessesIn(const QString &folder)
+{
+    QStringList own;
+    for (const QString &p : testing::processesIn(folder))
+        if (!p.contains(QLatin1String("bwrap ")))
+            own << p;
+    return own;
 }
 
 } // namespace
@@ -343,7 +354,7 @@ private slots:
             session.sendLine(line);
         QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("Enter your guess")), 20000);
         const QString scratch = session.scratchFolder();
-        QTRY_COMPARE_WITH_TIMEOUT(testing::processesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(programProcessesIn(scratch).size(), input.isEmpty() ? 2 : 1, 20000);
         QVERIFY(session.isRunning());
 
         session.stop();
@@ -560,7 +571,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(t.output().contains(QLatin1String("started")), kRunTimeout);
         const QString scratch = session.scratchFolder();
         // The program and its grandchild, which left the group.
-        QTRY_COMPARE_WITH_TIMEOUT(testing::processesIn(scratch).size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(programProcessesIn(scratch).size(), 2, 10000);
         session.stop();
         QCOMPARE(t.status(), QStringLiteral("Program stopped."));
         QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(scratch).isEmpty(),
@@ -961,8 +972,17 @@ private slots:
     // A program that renames its working folder, leaves a link to the
     // learner's folder in its place and a read-only sub-folder holding
     // another: the clean-up changes nothing outside the scratch folder.
+    // Without a sandbox (in one, the folder cannot be renamed), and as the
+    // learner's own user (another user may not rename it either).
     void programCannotReachOutside()
     {
+        run::setSandboxDisabledForTests(true);
+        // Another user must pass through to its folder.
+        ::chmod(QFile::encodeName(m_root.path()).constData(), 0711);
+        const auto sandboxBack = qScopeGuard([this] {
+            run::setSandboxDisabledForTests(false);
+            ::chmod(QFile::encodeName(m_root.path()).constData(), 0700);
+        });
         const QString home = m_root.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(home + QStringLiteral("/docs")));
         QFile essay(home + QStringLiteral("/docs/essay.txt"));
@@ -995,7 +1015,8 @@ private slots:
                                 "\t\treturn 3;\n\treturn 0;\n}\n")
                      .arg(home),
                  QStringLiteral("Meddles"));
-        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QCOMPARE(t.status(), run::programUserId() < 0 ? QStringLiteral("Program finished with exit code 0.")
+                                                      : QStringLiteral("Program finished with exit code 2."));
         run::waitForScratchRemovals();
         QCOMPARE(state(), before);
         ::chmod(QFile::encodeName(home + QStringLiteral("/docs")).constData(), 0700);

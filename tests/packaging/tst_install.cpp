@@ -248,6 +248,8 @@ private slots:
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1 \\(>= ").arg(QLatin1String(lib)))),
                      qPrintable(QStringLiteral("%1 not in: %2").arg(lib, depends)));
         QVERIFY2(depends.split(QStringLiteral(", ")).contains(QStringLiteral("fonts-liberation")), qPrintable(depends));
+        // Learners' programs run in its sandbox.
+        QVERIFY2(depends.split(QStringLiteral(", ")).contains(QStringLiteral("bubblewrap")), qPrintable(depends));
         // Running a listing wants a compiler, stepping through it gdb, but
         // Tavrin starts without either.
         QCOMPARE(field("Recommends"), QStringLiteral("g++, gdb"));

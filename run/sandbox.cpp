@@ -1,0 +1,368 @@
+#include "sandbox.h"
+
+#include "build_recipe.h"
+#include "content/console.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace run {
+
+namespace {
+
+const char kSandboxedProperty[] = "tavrinSandboxed";
+const char kHandlesProperty[] = "tavrinSandboxHandles";
+// Where the program's terminal appears inside the sandbox: the sandbox has
+// a terminal folder of its own, so the device gets a name of its own.
+const char kTerminalInside[] = "/dev/tavrin-terminal";
+// How long the system may take to show that it can make a sandbox.
+constexpr int kProbeMs = 5000;
+// The user the learner's processes run as when Tavrin runs as root.
+constexpr int kNobody = 65534;
+
+enum class Known { Not, Probing, Yes, No };
+
+struct Probe {
+    Known known = Known::Not;
+    bool disabled = false;
+    QString bwrap;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+Probe &probe()
+{
+    static Probe p;
+    return p;
+}
+
+// Whether the learner's processes of `role` run as another user: then
+// bubblewrap runs as root, without a user namespace (in one, root could
+// not become another user), and the sandbox's first command changes user.
+bool changesUser(SandboxRole role) { return role != SandboxRole::Compile && programUserId() >= 0; }
+
+// What every sandbox has: its own user (unless it changes user), process,
+// network, IPC and host name namespaces, the system read-only, a device
+// folder of its own, empty /tmp and /run (which hold the desktop's
+// sockets), a new session, and an end with Tavrin.
+QStringList commonArguments(SandboxRole role)
+{
+    QStringList args;
+    if (changesUser(role)) {
+        // Only what changing user takes; it goes with the change.
+        args << QStringLiteral("--cap-add") << QStringLiteral("CAP_SETUID") << QStringLiteral("--cap-add")
+             << QStringLiteral("CAP_SETGID");
+    } else {
+        args << QStringLiteral("--unshare-user");
+    }
+    return args + QStringList{
+        QStringLiteral("--unshare-pid"), QStringLiteral("--unshare-net"),
+        QStringLiteral("--unshare-ipc"), QStringLiteral("--unshare-uts"), QStringLiteral("--unshare-cgroup-try"),
+        QStringLiteral("--die-with-parent"), QStringLiteral("--new-session"),
+        QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
+        QStringLiteral("--dev"), QStringLiteral("/dev"),
+        QStringLiteral("--proc"), QStringLiteral("/proc"),
+        QStringLiteral("--size"), QString::number(console::kFileSizeLimitMiB << 20), QStringLiteral("--tmpfs"), QStringLiteral("/tmp"),
+        QStringLiteral("--size"), QString::number(1 << 20), QStringLiteral("--tmpfs"), QStringLiteral("/run"),
+    };
+}
+
+// The command that starts the learner's processes of `role` inside: as
+// the user they run as, within the process limit (which holds inside the
+// sandbox's own user namespace, or for that user).
+QStringList commandPrefix(SandboxRole role)
+{
+    QStringList args;
+    if (role == SandboxRole::Compile)
+        return args;
+    if (changesUser(role)) {
+        args << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(programUserId())
+             << QStringLiteral("--regid=%1").arg(programGroupId()) << QStringLiteral("--clear-groups");
+    }
+    args << QStringLiteral("prlimit") << QStringLiteral("--nproc=%1:%1").arg(console::kProcessLimit)
+         << QStringLiteral("--");
+    return args;
+}
+
+// Folders bound into a sandbox are handed to it open: the user the
+// program runs as may not be able to reach them by name. Tavrin's copies
+// close once the process has started.
+class Handles : public QObject
+{
+public:
+    explicit Handles(QProcess &process)
+        : QObject(&process)
+    {
+        connect(&process, &QProcess::started, this, [this] { close(); });
+    }
+    ~Handles() override { close(); }
+
+    // The folder opened, or -1.
+    int open(const QString &folder)
+    {
+#ifdef Q_OS_UNIX
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            fds.append(fd);
+        return fd;
+#else
+        Q_UNUSED(folder);
+        return -1;
+#endif
+    }
+
+    void close()
+    {
+#ifdef Q_OS_UNIX
+        for (const int fd : std::as_const(fds))
+            ::close(fd);
+#endif
+        fds.clear();
+    }
+
+    QList<int> fds;
+};
+
+void settle(bool available)
+{
+    Probe &p = probe();
+    p.known = available ? Known::Yes : Known::No;
+    const auto waiting = std::exchange(p.waiting, {});
+    for (const auto &[context, then] : waiting) {
+        if (context)
+            QMetaObject::invokeMethod(context, then, Qt::QueuedConnection);
+    }
+}
+
+// Starts `bwrap ... true` once, as the learner's program would be started,
+// and settles on its answer.
+void startProbe()
+{
+    Probe &p = probe();
+    p.known = Known::Probing;
+    p.bwrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    if (p.bwrap.isEmpty()) {
+        // Settled at once, after the caller has been queued.
+        QTimer::singleShot(0, [] { settle(false); });
+        return;
+    }
+    auto *process = new QProcess;
+    process->setProgram(p.bwrap);
+    process->setArguments(commonArguments(SandboxRole::Program) << QStringLiteral("--")
+                          << commandPrefix(SandboxRole::Program) << QStringLiteral("true"));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto *timeout = new QTimer(process);
+    timeout->setSingleShot(true);
+    QObject::connect(timeout, &QTimer::timeout, process, [process] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+        process->deleteLater();
+        settle(false);
+    });
+    QObject::connect(process, &QProcess::finished, process, [process](int code, QProcess::ExitStatus status) {
+        process->disconnect();
+        process->deleteLater();
+        settle(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->disconnect();
+        process->deleteLater();
+        settle(false);
+    });
+    timeout->start(kProbeMs);
+    process->start();
+}
+
+} // namespace
+
+void whenSandboxKnown(QObject *context, std::function<void()> then)
+{
+    Probe &p = probe();
+    if (p.disabled || p.known == Known::Yes || p.known == Known::No) {
+        then();
+        return;
+    }
+    p.waiting.append({QPointer<QObject>(context), std::move(then)});
+    if (p.known == Known::Not)
+        startProbe();
+}
+
+bool sandboxAvailable()
+{
+    const Probe &p = probe();
+    return !p.disabled && p.known == Known::Yes;
+}
+
+void setSandboxDisabledForTests(bool disabled) { probe().disabled = disabled; }
+
+int programUserId()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0 ? kNobody : -1;
+#else
+    return -1;
+#endif
+}
+
+int programGroupId()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0 ? kNobody : -1;
+#else
+    return -1;
+#endif
+}
+
+void setSandboxedCommand(QProcess &process, SandboxRole role, const QString &workFolder, const QString &program,
+                         const QStringList &arguments, const QString &terminal)
+{
+    const bool learners = role != SandboxRole::Compile;
+#ifdef Q_OS_UNIX
+    // The program writes in its folder (and opens its terminal) as the
+    // user it runs as; the compiler, as Tavrin's user, through the group.
+    if (learners && programUserId() >= 0) {
+        const QByteArray folder = QFile::encodeName(workFolder);
+        if (::lchown(folder.constData(), uid_t(programUserId()), ::getegid()) != 0
+            || ::chmod(folder.constData(), 0770) != 0) {
+            // It then cannot write there, and says so itself.
+        }
+        if (!terminal.isEmpty() && ::chown(QFile::encodeName(terminal).constData(), uid_t(programUserId()), gid_t(-1)) != 0) {
+            // gdb then says it cannot open the terminal.
+        }
+    }
+#endif
+    if (!sandboxAvailable()) {
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setProperty(kSandboxedProperty, false);
+        return;
+    }
+    auto *handles = new Handles(process);
+    QStringList args = commonArguments(role);
+    const auto bind = [&](const char *how, const QString &folder) {
+        const int fd = handles->open(folder);
+        if (fd < 0)
+            return;
+        // Below the sandbox's own /tmp or /run, the folders on the way are
+        // made open to pass through (bubblewrap would copy the modes of
+        // the originals, which the program's user may not pass).
+        for (const QString &top : {QStringLiteral("/tmp/"), QStringLiteral("/run/")}) {
+            if (!folder.startsWith(top))
+                continue;
+            for (qsizetype at = folder.indexOf(u'/', top.size()); at > 0; at = folder.indexOf(u'/', at + 1))
+                args << QStringLiteral("--perms") << QStringLiteral("0755") << QStringLiteral("--dir") << folder.left(at);
+        }
+        args << QString::fromLatin1(how) << QString::number(fd) << folder;
+    };
+    bind("--bind-fd", workFolder);
+    // A compiler or debugger in a folder the sandbox hides, read-only.
+    if (const QString home = QFileInfo(program).absolutePath();
+        role != SandboxRole::Program && (home.startsWith(QStringLiteral("/tmp/")) || home.startsWith(QStringLiteral("/run/"))))
+        bind("--ro-bind-fd", home);
+    // The cache, read-only, where it is not below a folder the sandbox
+    // hides; not for a program that runs as another user, who may not
+    // reach it.
+    if (!changesUser(role)) {
+        if (const QString cache = buildCacheFolder(); !cache.isEmpty())
+            bind("--ro-bind-fd", cache);
+    }
+    if (!terminal.isEmpty())
+        args << QStringLiteral("--dev-bind") << terminal << QString::fromLatin1(kTerminalInside);
+    args << QStringLiteral("--chdir") << workFolder;
+    args << QStringLiteral("--") << commandPrefix(role) << program << arguments;
+    process.setProgram(probe().bwrap);
+    process.setArguments(args);
+    process.setProperty(kSandboxedProperty, true);
+    QVariantList open;
+    for (const int fd : std::as_const(handles->fds))
+        open.append(fd);
+    process.setProperty(kHandlesProperty, open);
+}
+
+QList<int> sandboxHandles(const QProcess &process)
+{
+    QList<int> fds;
+    for (const QVariant &v : process.property(kHandlesProperty).toList())
+        fds.append(v.toInt());
+    return fds;
+}
+
+bool isSandboxed(const QProcess &process) { return process.property(kSandboxedProperty).toBool(); }
+
+QString terminalPathInside(const QProcess &process, const QString &terminal)
+{
+    return isSandboxed(process) ? QString::fromLatin1(kTerminalInside) : terminal;
+}
+
+void realExit(const QProcess &process, int &code, QProcess::ExitStatus &status)
+{
+#ifdef Q_OS_UNIX
+    if (isSandboxed(process) && status == QProcess::NormalExit && code > 128 && code < 128 + NSIG) {
+        code -= 128;
+        status = QProcess::CrashExit;
+    }
+#else
+    Q_UNUSED(process);
+    Q_UNUSED(code);
+    Q_UNUSED(status);
+#endif
+}
+
+qint64 hostPid(const QProcess &leader, qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    if (!isSandboxed(leader) || pid <= 0)
+        return pid;
+    // The sandbox's processes are below its leader; each one's status
+    // lists its number in every namespace it is in, the innermost last.
+    QList<qint64> below = {leader.processId()};
+    for (int i = 0; i < below.size() && i < 4 * console::kProcessLimit; ++i) {
+        const qint64 at = below.at(i);
+        QFile status(QStringLiteral("/proc/%1/status").arg(at));
+        if (i > 0 && status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (!line.startsWith("NSpid:"))
+                    continue;
+                const QList<QByteArray> numbers = line.mid(6).simplified().split(' ');
+                if (numbers.size() > 1 && numbers.last().toLongLong() == pid)
+                    return at;
+            }
+        }
+        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(at)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(at).arg(task));
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+                if (const qint64 c = child.toLongLong(); c > 0)
+                    below.append(c);
+            }
+        }
+    }
+    return 0;
+#else
+    Q_UNUSED(leader);
+    return pid;
+#endif
+}
+
+} // namespace run
