@@ -1,6 +1,7 @@
 #include "step_session.h"
 
 #include "mi_parser.h"
+#include "python_cache.h"
 
 #include "content/stepper.h"
 #include "run/background_build.h"
@@ -113,19 +114,18 @@ const QStringList &libraryHeaderFolders()
 // gdb's Python: the standard library's value printers (found without
 // auto-loading anything), and one MI command that tells a frame's
 // variables' declaration lines and its function's last line, which MI
-// itself does not. The printers' module is large, and its folder is the
-// system's: compiled once into `cacheFolder` (when there is one), it is
-// not compiled again at every start. And the skip rules for the library
-// headers' folders, all at once rather than as many commands.
-QString pythonSetup(const QString &cacheFolder)
+// itself does not. The printers' module is large: its compiled form is
+// read from `pycachePrefix`, which Tavrin's own background gdb filled
+// (python_cache.h), when there is one; gdb itself writes no compiled file
+// anywhere. And the skip rules for the library headers' folders, all at
+// once rather than as many commands.
+QString pythonSetup(const QString &pycachePrefix)
 {
     // Paths as hex digits: no quoting to get wrong.
     const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
-    QStringList lines = {QStringLiteral("import gdb, os, sys")};
-    if (!cacheFolder.isEmpty()) {
-        lines << QStringLiteral("sys.dont_write_bytecode = False")
-              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))")
-                     .arg(hex(QDir(cacheFolder).filePath(QStringLiteral("python"))));
+    QStringList lines = {QStringLiteral("import gdb, os, sys"), QStringLiteral("sys.dont_write_bytecode = True")};
+    if (!pycachePrefix.isEmpty()) {
+        lines << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))").arg(hex(pycachePrefix));
     }
     QStringList folders;
     for (const QString &folder : libraryHeaderFolders())
@@ -335,6 +335,7 @@ public:
     QString executable;
     run::ListingBuild build; // the compile, and the precompile for the next sessions
     std::unique_ptr<run::VersionProbe> probe; // asks the compiler its version, once per compiler
+    std::unique_ptr<PythonCache> pythonCache; // gdb's compiled Python, and its background compile
     run::Compiler compilerChoice;
     QString sourceText;
 
@@ -490,6 +491,10 @@ public:
                 end(QStringLiteral("Program stopped."));
             }
         });
+        // The compiled printers, used only while they are what Tavrin
+        // compiled; a compile of them still under way goes on.
+        if (!pythonCache || !pythonCache->isBusy())
+            pythonCache = std::make_unique<PythonCache>(run::buildCacheFolder());
         QStringList args = {QStringLiteral("--interpreter=mi3"), QStringLiteral("-nx"), QStringLiteral("-q")};
         for (const QString &setting : {
                  QStringLiteral("set debuginfod enabled off"),
@@ -514,7 +519,7 @@ public:
                  QStringLiteral("set pagination off"),
                  QStringLiteral("set print elements 200"),
                  QStringLiteral("set charset UTF-8"),
-                 pythonSetup(run::buildCacheFolder()),
+                 pythonSetup(pythonCache->prefix()),
              })
             args << QStringLiteral("-iex") << setting;
         gdb->start(debugger, args);
