@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QSaveFile>
-#include <QThread>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -142,13 +143,23 @@ struct Reading {
     QByteArray hash;
 };
 
-// Reads `paths` on a thread of their own and hands the readings to
-// `consume` on the GUI thread, unless `context` is gone by then.
+// Reads `paths` on a thread of Qt's global pool (which the application
+// waits for when it ends) and hands the readings to `consume` on the GUI
+// thread, unless `context` is gone by then.
 void readInBackground(const QStringList &paths, QObject *context,
                       std::function<void(const std::vector<Reading> &)> consume)
 {
     auto readings = std::make_shared<std::vector<Reading>>();
-    QThread *thread = QThread::create([paths, readings] {
+    auto promise = std::make_shared<QPromise<void>>();
+    auto *watcher = new QFutureWatcher<void>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, readings, consume = std::move(consume)] {
+                         watcher->deleteLater();
+                         consume(*readings);
+                     });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([paths, readings, promise] {
         for (const QString &path : paths) {
             Reading r{path, identityOf(path), std::nullopt, {}};
             if (r.before)
@@ -156,11 +167,8 @@ void readInBackground(const QStringList &paths, QObject *context,
             r.after = identityOf(path);
             readings->push_back(r);
         }
+        promise->finish();
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, context,
-                     [readings, consume = std::move(consume)] { consume(*readings); });
-    thread->start(QThread::LowPriority);
 }
 
 } // namespace

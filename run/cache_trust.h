@@ -31,14 +31,14 @@ enum class CacheTrust {
 CacheTrust cacheFileTrust(const QString &cacheFolder, const QString &path);
 
 // Records `paths` (just written by Tavrin into `cacheFolder`): their
-// identity, and their content's hash taken on a thread of its own. Until
+// identity, and their content's hash taken off the GUI thread. Until
 // then they are Untrusted. `done` runs on the GUI thread unless `context`
 // is gone by then, with true when every file was recorded (a file changed
 // while it was read is not).
 void recordCacheFiles(const QString &cacheFolder, const QStringList &paths, QObject *context,
                       std::function<void(bool)> done);
 
-// Checks the content of files that are Unchecked, on a thread of its own:
+// Checks the content of files that are Unchecked, off the GUI thread:
 // those that match become Trusted, the others are discarded. `done` as
 // above, with true when all matched.
 void checkCacheFiles(const QString &cacheFolder, const QStringList &paths, QObject *context,

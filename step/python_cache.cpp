@@ -112,9 +112,7 @@ void PythonCache::compile()
 {
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
     // Whatever is there goes, recorded or not: the new files are all Tavrin's.
-    for (const QString &file : contentsOf(m_folder).files)
-        run::discardCacheFile(m_cacheFolder, file);
-    QDir(m_folder).removeRecursively();
+    removeFolder();
     if (gdb.isEmpty() || !QDir().mkpath(m_folder))
         return;
     m_busy = underway() = true;
@@ -127,7 +125,7 @@ void PythonCache::compile()
         retire();
         const Contents made = contentsOf(m_folder);
         if (status != QProcess::NormalExit || code != 0 || made.strange || made.files.isEmpty()) {
-            QDir(m_folder).removeRecursively();
+            removeFolder();
             finish();
             return;
         }
@@ -161,6 +159,17 @@ void PythonCache::check(const QStringList &files)
         if (!m_process)
             finish();
     });
+}
+
+void PythonCache::removeFolder()
+{
+    if (QFileInfo(m_folder).isSymLink()) {
+        QFile::remove(m_folder); // the link, never what it points to
+        return;
+    }
+    for (const QString &file : contentsOf(m_folder).files)
+        run::discardCacheFile(m_cacheFolder, file);
+    QDir(m_folder).removeRecursively();
 }
 
 void PythonCache::retire()

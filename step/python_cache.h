@@ -41,6 +41,9 @@ private:
     void compile();
     void check(const QStringList &files);
     void retire();
+    // Removes the folder and forgets its files (a link in its place is
+    // removed, never followed).
+    void removeFolder();
     void finish();
 
     QString m_cacheFolder;
