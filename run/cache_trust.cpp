@@ -15,6 +15,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -160,6 +161,12 @@ void readInBackground(const QStringList &paths, QObject *context,
     watcher->setFuture(promise->future());
     promise->start();
     QThreadPool::globalInstance()->start([paths, readings, promise] {
+#ifdef Q_OS_LINUX
+        // At low priority, as the background precompile: the learner's
+        // program comes first. (A thread's own niceness on Linux.)
+        const int niceness = ::getpriority(PRIO_PROCESS, 0);
+        ::setpriority(PRIO_PROCESS, 0, 10);
+#endif
         for (const QString &path : paths) {
             Reading r{path, identityOf(path), std::nullopt, {}};
             if (r.before)
@@ -167,6 +174,11 @@ void readInBackground(const QStringList &paths, QObject *context,
             r.after = identityOf(path);
             readings->push_back(r);
         }
+#ifdef Q_OS_LINUX
+        // Where the system lets it (raising a priority again may need a
+        // privilege); a pool thread left at low priority harms nothing.
+        ::setpriority(PRIO_PROCESS, 0, niceness);
+#endif
         promise->finish();
     });
 }
