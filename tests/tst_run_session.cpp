@@ -917,7 +917,8 @@ private slots:
     }
 
     // A precompile ended half-way leaves nothing in the cache but the
-    // prelude it was reading.
+    // prelude it was reading (besides what earlier runs left: headers, the
+    // layer, and the list of what Tavrin wrote).
     void endedPrecompileLeavesNothing()
     {
         run::RunSession *session = new run::RunSession;
@@ -940,7 +941,8 @@ private slots:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = QFileInfo(path).fileName();
-            if (name != QLatin1String("prelude.h") && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
+            if (name != QLatin1String("prelude.h") && name != QLatin1String("trusted-files")
+                && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
                 && !name.endsWith(QLatin1String(".gch")) && !name.endsWith(QLatin1String(".pch")))
                 left << path;
         }
