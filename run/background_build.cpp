@@ -108,16 +108,40 @@ void VersionProbe::finish(bool ok)
 
 BackgroundPrecompile::BackgroundPrecompile(const BuildRecipe &recipe)
 {
-    if (!recipe.canPrecompile() || recipe.hasPrecompiledHeader())
+    if (!recipe.canPrecompile())
         return;
     const QString target = recipe.precompiledHeaderPath();
-    if (precompilesUnderway().contains(target))
-        return;
-    m_scratch = ScratchFolder::create();
-    if (!m_scratch)
+    const CacheTrust trust = recipe.precompiledHeader().trust();
+    if (trust == CacheTrust::Trusted || precompilesUnderway().contains(target))
         return;
     precompilesUnderway().insert(target);
     m_recipe = std::make_unique<BuildRecipe>(recipe);
+    m_busy = true;
+    if (trust == CacheTrust::Unchecked) {
+        // Built by an earlier run of Tavrin: its content is checked first,
+        // and a header that no longer matches is built again.
+        const PrecompiledHeader &pch = m_recipe->precompiledHeader();
+        checkCacheFiles(pch.cacheFolder(), {target}, this, [this](bool matched) {
+            if (matched)
+                finish();
+            else
+                build();
+        });
+        return;
+    }
+    build();
+}
+
+void BackgroundPrecompile::build()
+{
+    // Whatever is in the header's place is not what Tavrin built.
+    m_recipe->discardPrecompiledHeader();
+    m_scratch = ScratchFolder::create();
+    if (!m_scratch) {
+        finish();
+        return;
+    }
+    const QString target = m_recipe->precompiledHeaderPath();
     m_output = target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -132,7 +156,7 @@ BackgroundPrecompile::BackgroundPrecompile(const BuildRecipe &recipe)
         if (error == QProcess::FailedToStart)
             end(false);
     });
-    m_process->start(recipe.compiler().program, recipe.precompileArguments(m_output));
+    m_process->start(m_recipe->compiler().program, m_recipe->precompileArguments(m_output));
     if (m_process && m_process->state() != QProcess::NotRunning)
         adopt(*m_process);
 }
@@ -144,22 +168,39 @@ BackgroundPrecompile::~BackgroundPrecompile()
         endTree(*m_process);
         m_process.reset();
     }
-    if (m_recipe) {
-        QFile::remove(m_output);
+    if (m_busy) {
+        if (!m_output.isEmpty())
+            QFile::remove(m_output);
         precompilesUnderway().remove(m_recipe->precompiledHeaderPath());
     }
 }
 
-bool BackgroundPrecompile::isRunning() const { return m_process != nullptr; }
+bool BackgroundPrecompile::isRunning() const { return m_busy; }
 
 void BackgroundPrecompile::end(bool built)
 {
     if (!m_process)
         return;
     retire(m_process);
-    precompilesUnderway().remove(m_recipe->precompiledHeaderPath());
-    if (!built || !m_recipe->adoptPrecompiledHeader(m_output))
+    m_scratch.reset();
+    if (!built || !m_recipe->adoptPrecompiledHeader(m_output)) {
         QFile::remove(m_output);
+        finish();
+        return;
+    }
+    m_output.clear();
+    // Remembered as Tavrin built it (its hash taken off this thread)
+    // before any build uses it.
+    const PrecompiledHeader &pch = m_recipe->precompiledHeader();
+    recordCacheFiles(pch.cacheFolder(), {pch.path()}, this, [this](bool) { finish(); });
+}
+
+void BackgroundPrecompile::finish()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    precompilesUnderway().remove(m_recipe->precompiledHeaderPath());
     m_recipe.reset();
     m_scratch.reset();
 }

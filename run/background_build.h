@@ -41,9 +41,12 @@ private:
 };
 
 // Precompiles `recipe`'s prelude into the cache at low priority, unless
-// the cache holds it or another build of it is under way in this process.
-// Its temporary files go to a scratch folder of its own; an ended build
-// leaves nothing in the cache.
+// the cache holds it as Tavrin built it or another build of it is under way
+// in this process; a header built by an earlier run of Tavrin has its
+// content checked instead, and is built again if it does not match. The
+// new header is recorded (cache_trust.h) before any build uses it. Its
+// temporary files go to a scratch folder of its own; an ended build leaves
+// nothing in the cache.
 class BackgroundPrecompile : public QObject
 {
     Q_OBJECT
@@ -54,12 +57,15 @@ public:
     bool isRunning() const;
 
 private:
+    void build();
     void end(bool adopt);
+    void finish();
 
     std::unique_ptr<BuildRecipe> m_recipe;
     std::unique_ptr<ScratchFolder> m_scratch;
     std::unique_ptr<QProcess> m_process;
     QString m_output;
+    bool m_busy = false; // checking, building or recording the header
 };
 
 // The environment of a process working in `folder`, built from a short

@@ -39,9 +39,18 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
         m_compiler.family == Compiler::Family::Msvc ? std::nullopt : knownCompilerIdentity(m_compiler);
     if (identity) {
         m_pch = PrecompiledHeader::forPrelude(m_compiler, cache, *identity, commonArguments(), prelude);
+        // The compiler reads a precompiled header beside the prelude
+        // without being asked: the cache's prelude is used only while
+        // what is beside it is what Tavrin built, or nothing. Otherwise
+        // the build goes without (the background precompile checks it, or
+        // builds it again).
         if (!m_pch.isNull()) {
-            m_preludePath = m_pch.preludePath();
-            return;
+            const bool present = QFileInfo::exists(m_pch.path()) || QFileInfo(m_pch.path()).isSymLink();
+            if (!m_pch.canPrecompile() || !present || m_pch.trust() == CacheTrust::Trusted) {
+                m_preludePath = m_pch.preludePath();
+                m_withPrecompiledHeader = present && m_pch.canPrecompile();
+                return;
+            }
         }
     }
     // Named after its content: listings that share the work folder each
@@ -190,12 +199,13 @@ QString BuildRecipe::precompiledHeaderPath() const
 
 bool BuildRecipe::hasPrecompiledHeader() const
 {
-    return m_pch.isPresent();
+    return m_withPrecompiledHeader && m_pch.isPresent();
 }
 
 QStringList BuildRecipe::precompileArguments(const QString &output) const
 {
-    return commonArguments() << QStringLiteral("-x") << QStringLiteral("c++-header") << m_preludePath
+    const QString prelude = m_pch.isNull() ? m_preludePath : m_pch.preludePath();
+    return commonArguments() << QStringLiteral("-x") << QStringLiteral("c++-header") << prelude
                              << QStringLiteral("-o") << output;
 }
 

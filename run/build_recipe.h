@@ -81,7 +81,8 @@ public:
     // a compiler whose identity is known already (compiler_identity.h):
     // the recipe never waits for one.
     bool canPrecompile() const;             // this compiler, a prelude and a cache folder
-    bool hasPrecompiledHeader() const;      // the cache holds it
+    bool hasPrecompiledHeader() const;      // this build uses it: the cache holds it as Tavrin built it
+    const PrecompiledHeader &precompiledHeader() const { return m_pch; }
     QString precompiledHeaderPath() const;  // where it is or goes
     // Arguments that precompile the prelude into `output`; build into a
     // temporary name beside precompiledHeaderPath() and rename it there.
@@ -118,6 +119,7 @@ private:
     QString m_preludePath;   // empty when the listing includes no library header
     PrecompiledHeader m_pch; // null without a cache entry for the prelude
     QString m_startPath;     // the start every program gets; empty when it could not be written
+    bool m_withPrecompiledHeader = false; // the prelude force-included is the one beside it
     QString m_linker;        // for -fuse-ld=; empty for the compiler's default
 };
 

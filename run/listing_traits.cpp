@@ -1,5 +1,7 @@
 #include "listing_traits.h"
 
+#include "cpp_lexer.h"
+
 #include <QRegularExpression>
 
 namespace run {
@@ -39,61 +41,43 @@ bool isLegacyHeader(const QString &name)
     return name == QLatin1String("iostream.h") || name == QLatin1String("fstream.h");
 }
 
-// The text with comments replaced by spaces (line breaks kept, so lines
-// keep their numbers); with `blankLiterals` string and character literals
-// are blanked as well.
+// Whether a string literal is a raw one (R"x(...)x", u8R"(...)").
+bool isRaw(QStringView literal)
+{
+    const qsizetype quote = literal.indexOf(u'"');
+    return quote > 0 && literal[quote - 1] == u'R';
+}
+
+// The text with comments and raw strings (which may span lines) replaced
+// by spaces, line breaks kept so that lines keep their numbers; with
+// `blankLiterals` every string and character literal is blanked as well.
 QString withoutComments(const QString &text, bool blankLiterals)
 {
     QString out = text;
-    enum { Code, Line, Block, Str, Chr } state = Code;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
-        switch (state) {
-        case Code:
-            if (c == u'/' && next == u'/') {
-                state = Line;
-                out[i] = u' ';
-            } else if (c == u'/' && next == u'*') {
-                state = Block;
-                out[i] = u' ';
-                out[++i] = u' ';
-            } else if (c == u'"') {
-                state = Str;
-            } else if (c == u'\'') {
-                state = Chr;
-            }
+    for (qsizetype i = 0; i < text.size();) {
+        const lex::Token t = lex::next(text, i);
+        const QStringView token = QStringView(text).mid(t.at, t.length);
+        bool blank = false;
+        switch (t.kind) {
+        case lex::Kind::LineComment:
+        case lex::Kind::BlockComment:
+            blank = true;
             break;
-        case Line:
-            if (c == u'\n')
-                state = Code;
-            else
-                out[i] = u' ';
+        case lex::Kind::String:
+            blank = blankLiterals || isRaw(token);
             break;
-        case Block:
-            if (c == u'*' && next == u'/') {
-                out[i] = u' ';
-                out[++i] = u' ';
-                state = Code;
-            } else if (c != u'\n' && c != u'\r') {
-                out[i] = u' ';
-            }
+        case lex::Kind::Char:
+            blank = blankLiterals;
             break;
-        case Str:
-        case Chr:
-            if (c == u'\\' && next != u'\n') {
-                if (blankLiterals) {
-                    out[i] = u' ';
-                    out[i + 1] = u' ';
-                }
-                ++i;
-            } else if ((state == Str && c == u'"') || (state == Chr && c == u'\'') || c == u'\n') {
-                state = Code;
-            } else if (blankLiterals && c != u'\r') {
-                out[i] = u' ';
-            }
+        default:
             break;
         }
+        if (blank) {
+            for (qsizetype k = t.at; k < t.end(); ++k)
+                if (out[k] != u'\n' && out[k] != u'\r')
+                    out[k] = u' ';
+        }
+        i = t.end();
     }
     return out;
 }

@@ -55,6 +55,7 @@ PrecompiledHeader PrecompiledHeader::forPrelude(const Compiler &compiler, const 
         return {};
     PrecompiledHeader pch;
     pch.m_family = compiler.family;
+    pch.m_cacheFolder = cacheFolder;
     pch.m_entry = entry;
     pch.m_preludePath = path;
     // The compiler passes over a header it cannot read, without a word:
@@ -81,7 +82,12 @@ QString PrecompiledHeader::path() const
 
 bool PrecompiledHeader::isPresent() const
 {
-    return canPrecompile() && QFileInfo(path()).size() > 0;
+    return canPrecompile() && trust() == CacheTrust::Trusted && QFileInfo(path()).size() > 0;
+}
+
+CacheTrust PrecompiledHeader::trust() const
+{
+    return canPrecompile() ? cacheFileTrust(m_cacheFolder, path()) : CacheTrust::Untrusted;
 }
 
 bool PrecompiledHeader::adopt(const QString &builtFile) const
@@ -114,7 +120,7 @@ bool PrecompiledHeader::adopt(const QString &builtFile) const
 void PrecompiledHeader::discard() const
 {
     if (canPrecompile())
-        QFile::remove(path());
+        discardCacheFile(m_cacheFolder, path());
 }
 
 void PrecompiledHeader::passedOver() const
@@ -126,7 +132,7 @@ void PrecompiledHeader::passedOver() const
     const auto built = builtHere().constFind(header);
     if (built != builtHere().constEnd() && built->first == info.size() && built->second == info.lastModified())
         givenUp().insert(m_preludePath);
-    QFile::remove(header);
+    discardCacheFile(m_cacheFolder, header);
 }
 
 bool PrecompiledHeader::dropIgnored(QString &messages) const

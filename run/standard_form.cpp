@@ -1,5 +1,7 @@
 #include "standard_form.h"
 
+#include "cpp_lexer.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -9,10 +11,10 @@
 //  1. splicing: line continuations (a backslash at a line's end) are taken
 //     out, as the compiler's first step does, keeping a map back to the
 //     source;
-//  2. scanning: a small forward scan that knows just enough of the
-//     language's lexical rules to never look into comments, string and
-//     character literals (raw strings included) or numbers; it yields the
-//     tokens of code and the preprocessor lines, and rewrites old headers;
+//  2. scanning: a forward scan over the tokens of the shared lexer
+//     (cpp_lexer.h), which never looks into comments, string and character
+//     literals (raw strings included) or numbers; it yields the tokens of
+//     code and the preprocessor lines, and rewrites old headers;
 //  3. finding main's body: braces and parentheses tell file scope, the
 //     body of `main` and the bodies of other functions (lambdas and member
 //     functions of local classes inside `main` included) apart;
@@ -29,71 +31,7 @@ struct Edit {
     QString insert;
 };
 
-bool isIdentChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
-}
-
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-
-bool isBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\r' || u == '\f' || u == '\v';
-}
-
-// Past the string or character literal opening at `i`. A literal left open
-// ends at the line end, as the compiler's own recovery does, so one stray
-// quote cannot swallow the rest of the program.
-qsizetype skipQuoted(const QString &s, qsizetype i)
-{
-    const QChar quote = s[i];
-    const qsizetype n = s.size();
-    for (qsizetype j = i + 1; j < n; ++j) {
-        if (s[j] == u'\\') {
-            ++j; // the escaped character (a CR LF after a backslash joins lines)
-            if (j + 1 < n && s[j] == u'\r' && s[j + 1] == u'\n')
-                ++j;
-        } else if (s[j] == quote) {
-            return j + 1;
-        } else if (s[j] == u'\n') {
-            return j;
-        }
-    }
-    return n;
-}
-
-// Past the raw string literal whose opening quote is at `i`: R"delim( ... )delim".
-qsizetype skipRaw(const QString &s, qsizetype i)
-{
-    const qsizetype open = s.indexOf(u'(', i + 1);
-    if (open < 0)
-        return s.size();
-    const QString close = u')' + s.mid(i + 1, open - i - 1) + u'"';
-    const qsizetype end = s.indexOf(close, open + 1);
-    return end < 0 ? s.size() : end + close.size();
-}
-
-// Past the number starting at `i`, digit separators and exponents included.
-qsizetype skipNumber(const QString &s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    qsizetype j = i + 1;
-    while (j < n) {
-        const QChar c = s[j];
-        if (isIdentChar(c) || c == u'.') {
-            ++j;
-        } else if (c == u'\'' && j + 1 < n && isIdentChar(s[j + 1])) {
-            j += 2;
-        } else if ((c == u'+' || c == u'-') && QStringLiteral("eEpP").contains(s[j - 1])) {
-            ++j;
-        } else {
-            break;
-        }
-    }
-    return j;
-}
+using lex::isIdentChar;
 
 // ------------------------------------------------------------ 1. splicing
 
@@ -158,16 +96,11 @@ struct Scan {
 // Past blanks and block comments on the current line, from `i`.
 qsizetype skipBlanksAndComments(const QString &s, qsizetype i)
 {
-    const qsizetype n = s.size();
-    while (i < n) {
-        if (s[i] == u' ' || s[i] == u'\t') {
-            ++i;
-        } else if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
+    while (i < s.size()) {
+        const lex::Token t = lex::next(s, i);
+        if (t.kind != lex::Kind::Blank && t.kind != lex::Kind::BlockComment)
             break;
-        }
+        i = t.end();
     }
     return i;
 }
@@ -182,36 +115,29 @@ Scan scan(const QString &s)
     // A UTF-8 byte-order mark before the first line is no part of the code.
     qsizetype i = n > 0 && s[0] == QChar(0xFEFF) ? 1 : 0;
     while (i < n) {
-        const QChar c = s[i];
-        const QChar next = i + 1 < n ? s[i + 1] : QChar();
-
-        if (c == u'\n') {
+        const lex::Token t = lex::next(s, i);
+        const QStringView text = QStringView(s).mid(t.at, t.length);
+        switch (t.kind) {
+        case lex::Kind::Newline:
             if (inDirective) {
                 inDirective = false;
-                out.directives.back().end = i + 1;
+                out.directives.back().end = t.end();
                 out.directives.back().eol = i >= 1 && s[i - 1] == u'\r' ? QStringLiteral("\r\n")
                                                                         : QStringLiteral("\n");
             }
             lineStart = true;
-            ++i;
+            i = t.end();
             continue;
-        }
-        if (isBlank(c)) {
-            ++i;
+        case lex::Kind::Blank:
+        case lex::Kind::LineComment:
+        case lex::Kind::BlockComment:
+            i = t.end();
             continue;
-        }
-        if (c == u'/' && next == u'/') {
-            const qsizetype eol = s.indexOf(u'\n', i);
-            i = eol < 0 ? n : eol;
-            continue;
-        }
-        if (c == u'/' && next == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
+        default:
+            break;
         }
 
-        if (c == u'#' && lineStart) {
+        if (t.kind == lex::Kind::Punct && text == u"#" && lineStart) {
             lineStart = false;
             inDirective = true;
             Directive d;
@@ -233,6 +159,7 @@ Scan scan(const QString &s)
                 continue;
             i = skipBlanksAndComments(s, i);
             if (i < n && s[i] == u'<') {
+                // A header name is no token of the language: read to its `>`.
                 const qsizetype close = s.indexOf(u'>', i + 1);
                 const qsizetype eol = s.indexOf(u'\n', i + 1);
                 if (close < 0 || (eol >= 0 && eol < close))
@@ -245,41 +172,25 @@ Scan scan(const QString &s)
             continue;
         }
         lineStart = false;
+        i = t.end();
+        if (inDirective)
+            continue;
 
         // Literals are tokens too: `return 0;` is no bare return.
-        if (c == u'"' || c == u'\'' || isDigit(c) || (c == u'.' && isDigit(next))) {
-            const qsizetype start = i;
-            i = isDigit(c) || c == u'.' ? skipNumber(s, i) : skipQuoted(s, i);
-            if (!inDirective)
-                out.tokens.push_back({false, QStringView(s).mid(start, i - start), start});
-            continue;
-        }
-        if (isIdentChar(c)) {
-            const qsizetype start = i;
-            while (i < n && isIdentChar(s[i]))
-                ++i;
-            const QStringView word = QStringView(s).mid(start, i - start);
-            if (i < n && s[i] == u'"' && word.endsWith(u'R')
-                && (word == u"R" || word == u"LR" || word == u"uR" || word == u"UR" || word == u"u8R")) {
-                i = skipRaw(s, i);
-                if (!inDirective)
-                    out.tokens.push_back({false, QStringView(s).mid(start, i - start), start});
-                continue;
-            }
-            if (!inDirective)
-                out.tokens.push_back({true, word, start});
+        if (t.kind == lex::Kind::Identifier) {
+            out.tokens.push_back({true, text, t.at});
             continue;
         }
         // An attribute, [[likely]] and the like, says nothing about blocks.
-        if (c == u'[' && !inDirective && skipBlanksAndComments(s, i + 1) < n
-            && s[skipBlanksAndComments(s, i + 1)] == u'[') {
-            const qsizetype end = s.indexOf(QStringLiteral("]]"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
+        if (text == u"[") {
+            const qsizetype inner = skipBlanksAndComments(s, i);
+            if (inner < n && s[inner] == u'[') {
+                const qsizetype end = s.indexOf(QStringLiteral("]]"), inner + 1);
+                i = end < 0 ? n : end + 2;
+                continue;
+            }
         }
-        if (!inDirective)
-            out.tokens.push_back({false, QStringView(s).mid(i, 1), i});
-        ++i;
+        out.tokens.push_back({false, text, t.at});
     }
     return out;
 }

@@ -49,20 +49,18 @@ const QByteArray &tavrinPython()
 // gdb's Python: the standard library's value printers (found without
 // auto-loading anything), and one MI command that tells a frame's
 // variables' declaration lines and its function's last line, which MI
-// itself does not. The printers' module is large, and its folder is the
-// system's: compiled once into `cacheFolder` (when there is one), it is
-// not compiled again at every start. And the skip rules for the library
-// headers' folders, all at once rather than as many commands.
-QString pythonSetup(const QString &cacheFolder)
+// itself does not. The printers' module is large: its compiled form is
+// read from `pycachePrefix`, which Tavrin's own background gdb filled
+// (python_cache.h), when there is one; gdb itself writes no compiled file
+// anywhere. And the skip rules for the library headers' folders, all at
+// once rather than as many commands.
+QString pythonSetup(const QString &pycachePrefix)
 {
     // Paths as hex digits: no quoting to get wrong.
     const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
-    QStringList lines = {QStringLiteral("import gdb, os, sys")};
-    if (!cacheFolder.isEmpty()) {
-        lines << QStringLiteral("sys.dont_write_bytecode = False")
-              << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))")
-                     .arg(hex(QDir(cacheFolder).filePath(QStringLiteral("python"))));
-    }
+    QStringList lines = {QStringLiteral("import gdb, os, sys"), QStringLiteral("sys.dont_write_bytecode = True")};
+    if (!pycachePrefix.isEmpty())
+        lines << QStringLiteral("sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1'))").arg(hex(pycachePrefix));
     QStringList folders;
     for (const QString &folder : libraryHeaderFolders())
         folders << QStringLiteral("os.fsdecode(bytes.fromhex('%1'))").arg(hex(folder));
@@ -75,7 +73,7 @@ QString pythonSetup(const QString &cacheFolder)
 
 } // namespace
 
-QStringList gdbArguments(const QString &cacheFolder)
+QStringList gdbArguments(const QString &pycachePrefix)
 {
     QStringList args = {QStringLiteral("--interpreter=mi3"), QStringLiteral("-nx"), QStringLiteral("-q")};
     for (const QString &setting : {
@@ -101,7 +99,7 @@ QStringList gdbArguments(const QString &cacheFolder)
              QStringLiteral("set pagination off"),
              QStringLiteral("set print elements 200"),
              QStringLiteral("set charset UTF-8"),
-             pythonSetup(cacheFolder),
+             pythonSetup(pycachePrefix),
          })
         args << QStringLiteral("-iex") << setting;
     return args;

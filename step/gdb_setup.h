@@ -9,8 +9,8 @@
 
 namespace step {
 
-// gdb's command line; `cacheFolder` (may be empty) keeps the compiled
-// Python between sessions.
-QStringList gdbArguments(const QString &cacheFolder);
+// gdb's command line; `pycachePrefix` (may be empty) is where gdb's
+// Python reads the compiled modules Tavrin made (python_cache.h).
+QStringList gdbArguments(const QString &pycachePrefix);
 
 } // namespace step

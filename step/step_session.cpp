@@ -5,6 +5,7 @@
 #include "mi_channel.h"
 #include "pause_reader.h"
 #include "value_display.h"
+#include "python_cache.h"
 
 #include "content/console.h"
 #include "content/stepper.h"
@@ -130,6 +131,7 @@ public:
     QString executable;
     run::ListingBuild build; // the compile, and the precompile for the next sessions
     std::unique_ptr<run::VersionProbe> probe; // asks the compiler its version, once per compiler
+    std::unique_ptr<PythonCache> pythonCache; // gdb's compiled Python, and its background compile
     run::Compiler compilerChoice;
     QString sourceText;
 
@@ -278,7 +280,11 @@ public:
                 end(QStringLiteral("Program stopped."));
             }
         });
-        const QStringList args = gdbArguments(run::buildCacheFolder());
+        // The compiled printers, used only while they are what Tavrin
+        // compiled; a compile of them still under way goes on.
+        if (!pythonCache || !pythonCache->isBusy())
+            pythonCache = std::make_unique<PythonCache>(run::buildCacheFolder());
+        const QStringList args = gdbArguments(pythonCache->prefix());
         // gdb runs in the sandbox with the program, and opens its terminal
         // there.
         run::setSandboxedCommand(*gdb, run::SandboxRole::Debugger, scratch->path(), debugger, args,

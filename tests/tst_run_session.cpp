@@ -6,6 +6,7 @@
 #include "content/exercises.h"
 #include "content/topics.h"
 #include "run/build_recipe.h"
+#include "run/cache_trust.h"
 #include "run/compiler.h"
 #include "run/child_process.h"
 #include "run/run_session.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -759,6 +761,14 @@ private slots:
             }
             damaged.insert(path, contentOf(path));
         }
+        // As if Tavrin had built it so (a header the compiler refuses all
+        // the same, say once the system's headers have been updated): one
+        // that is not what Tavrin built is never handed to the compiler.
+        QObject context;
+        bool recorded = false;
+        run::recordCacheFiles(run::buildCacheFolder(), headers, &context, [&](bool all) { recorded = all; });
+        QTRY_VERIFY_WITH_TIMEOUT(recorded, kRunTimeout);
+        QVERIFY(run::BuildRecipe(c, source, work.path()).hasPrecompiledHeader());
 
         run::RunSession again;
         Transcript t(again);
@@ -771,6 +781,107 @@ private slots:
             const QByteArray now = contentOf(path);
             QVERIFY2(!now.isEmpty() && now != damaged.value(path), qPrintable(path + QStringLiteral(" was kept")));
         }
+    }
+
+    // A precompiled header replaced behind Tavrin's back is not used, even
+    // one of the same size and times that the compiler would take: the
+    // run goes without it, and it is built again.
+    void replacedHeaderIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<bool>("inPlace"); // rewritten in place, or another file renamed over it
+        QTest::newRow("g++, renamed over") << QStringLiteral("g++") << false;
+        QTest::newRow("g++, rewritten in place") << QStringLiteral("g++") << true;
+        QTest::newRow("clang++, renamed over") << QStringLiteral("clang++") << false;
+    }
+
+    void replacedHeaderIsNotUsed()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(bool, inPlace);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        const QString source =
+            QStringLiteral("#include <iostream>\n#include <string>\nusing namespace std;\nint main() { cout << string(\"ok\") << endl; }\n");
+        {
+            run::RunSession first;
+            runToEnd(first, source, QStringLiteral("Good"), {}, c);
+            QTRY_VERIFY_WITH_TIMEOUT(!first.isPrecompiling(), kRunTimeout);
+        }
+        QTemporaryDir work;
+        const run::BuildRecipe recipe(c, source, work.path());
+        QVERIFY(recipe.hasPrecompiledHeader());
+        const QString header = recipe.precompiledHeaderPath();
+        const QFileInfo before(header);
+
+        // A header of other code, one the compiler takes for the prelude,
+        // padded to the same size.
+        const QString planted = work.filePath(QStringLiteral("planted.h"));
+        {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#include <cstdio>\nstatic int planted = std::printf(\"PLANTED\\n\");\n");
+        }
+        QStringList args = recipe.precompileArguments(work.filePath(QStringLiteral("planted.gch")));
+        args[args.indexOf(QStringLiteral("c++-header")) + 1] = planted;
+        QProcess cc;
+        cc.start(c.program, args);
+        QVERIFY(cc.waitForFinished(kRunTimeout) && cc.exitCode() == 0);
+        QByteArray bytes = contentOf(work.filePath(QStringLiteral("planted.gch")));
+        QVERIFY(bytes.size() < before.size());
+        bytes.append(QByteArray(before.size() - bytes.size(), '\0'));
+        if (inPlace) {
+            QFile f(header);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+        } else {
+            const QString other = header + QStringLiteral(".other");
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(header).constData()) == 0);
+        }
+        {
+            QFile f(header);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(before.lastRead(), QFileDevice::FileAccessTime));
+        }
+        const QFileInfo after(header);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+
+        // The compiler itself would take it.
+        const QString probe = work.filePath(QStringLiteral("probe.cpp"));
+        {
+            QFile f(probe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("int main() {}\n");
+        }
+        QProcess use;
+        use.start(c.program, {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"),
+                              QStringLiteral("-fdiagnostics-color=never"), QStringLiteral("-include"),
+                              header.chopped(4), probe, QStringLiteral("-o"), work.filePath(QStringLiteral("probe"))});
+        QVERIFY(use.waitForFinished(kRunTimeout) && use.exitCode() == 0);
+        QProcess ran;
+        ran.start(work.filePath(QStringLiteral("probe")));
+        QVERIFY(ran.waitForFinished(kRunTimeout));
+        QCOMPARE(ran.readAllStandardOutput(), QByteArray("PLANTED\n"));
+
+        // Tavrin does not.
+        QVERIFY(!run::BuildRecipe(c, source, work.path()).hasPrecompiledHeader());
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, source, QStringLiteral("Good"), {}, c);
+        QCOMPARE(t.texts(LineKind::Message), QStringList());
+        QCOMPARE(t.output(), QStringLiteral("ok\n"));
+        QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 0."));
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isPrecompiling(), kRunTimeout);
+        QVERIFY(contentOf(header) != bytes);
+        QVERIFY(run::BuildRecipe(c, source, work.path()).hasPrecompiledHeader());
     }
 
     // Only the compiler's own word about the precompiled header counts:
@@ -873,7 +984,8 @@ private slots:
     }
 
     // A precompile ended half-way leaves nothing in the cache but the
-    // prelude it was reading.
+    // prelude it was reading (besides what earlier runs left: headers, the
+    // layer, and the list of what Tavrin wrote).
     void endedPrecompileLeavesNothing()
     {
         run::RunSession *session = new run::RunSession;
@@ -896,7 +1008,8 @@ private slots:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = QFileInfo(path).fileName();
-            if (name != QLatin1String("prelude.h") && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
+            if (name != QLatin1String("prelude.h") && name != QLatin1String("trusted-files")
+                && !QFileInfo(path).absolutePath().contains(QLatin1String("/compat-"))
                 && !name.endsWith(QLatin1String(".gch")) && !name.endsWith(QLatin1String(".pch")))
                 left << path;
         }

@@ -1,9 +1,12 @@
 // The standard form of a listing: what "Copy as Standard C++" puts on the
 // clipboard. Each rule on small programs (every case once with LF and once
 // with CR LF line ends), then the properties that must hold on the real
-// listings and exercises.
+// listings and exercises; and the lexer it shares with the build, on its
+// own and as the build reads a listing through it.
 #include "content/exercises.h"
 #include "content/topics.h"
+#include "run/cpp_lexer.h"
+#include "run/listing_traits.h"
 #include "run/standard_form.h"
 
 #include <QtTest>
@@ -197,6 +200,108 @@ private slots:
         // Files 1 (twice), and not the one of Files 2's WriteRecords.
         QCOMPARE(usingAdded, 24 + 2);
         QCOMPARE(returnsInMain, 7);
+    }
+
+    // The lexer that standard_form and the build recipe share: each case
+    // is a text and its tokens, blanks left out, line ends as "NL".
+    void lexer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("tokens");
+        struct Case {
+            const char *name, *source, *tokens;
+        };
+        const Case cases[] = {
+            {"digit separators", "int big = 1'000'000;", "id(int) id(big) p(=) num(1'000'000) p(;)"},
+            {"a separator is no quote", "f(1'0, 'a');", "id(f) p(() num(1'0) p(,) chr('a') p()) p(;)"},
+            {"numbers", "0x1F'FFu .5e-3f 1e+10 0x1p-2 a.b", "num(0x1F'FFu) num(.5e-3f) num(1e+10) num(0x1p-2) id(a) p(.) id(b)"},
+            {"escapes", "\"a\\\"b\" '\\'' '\\\\' \"c\\\\\"",
+             "str(\"a\\\"b\") chr('\\'') chr('\\\\') str(\"c\\\\\")"},
+            {"quotes inside literals", "'\"' \"'\"", "chr('\"') str(\"'\")"},
+            {"raw string with quotes and comment marks", "R\"x(a \"q\" )\" // no)x\" b",
+             "str(R\"x(a \"q\" )\" // no)x\") id(b)"},
+            {"raw string over lines", "R\"(one\ntwo)\";", "str(R\"(one\ntwo)\") p(;)"},
+            {"raw string never closed", "R\"x(abc)\" d", "str(R\"x(abc)\" d)"},
+            {"prefixes", "u8\"a\" L'b' U\"c\" uR\"(d)\" LR\"--(e)--\"",
+             "str(u8\"a\") chr(L'b') str(U\"c\") str(uR\"(d)\") str(LR\"--(e)--\")"},
+            {"suffixes", "\"abc\"s '\\n'_c 12_km", "str(\"abc\"s) chr('\\n'_c) num(12_km)"},
+            {"words that only look like prefixes", "R (x) u8 z LR", "id(R) p(() id(x) p()) id(u8) id(z) id(LR)"},
+            {"a literal left open ends at the line end", "\"abc\nint 'x\ny", "str(\"abc) NL id(int) chr('x) NL id(y)"},
+            {"comments", "a// b \"c\n/* d\n e */f", "id(a) line(// b \"c) NL block(/* d\n e */) id(f)"},
+            {"a block comment never closed", "x /* a\nb", "id(x) block(/* a\nb)"},
+            {"division is no comment", "a / b /= c", "id(a) p(/) id(b) p(/) p(=) id(c)"},
+            {"words beyond ASCII", "gr\xC3\xB6\xC3\x9F" "e = 1;", "id(gr\xC3\xB6\xC3\x9F" "e) p(=) num(1) p(;)"},
+            {"CR LF", "a\r\nb", "id(a) NL id(b)"},
+        };
+        for (const Case &c : cases)
+            QTest::addRow("%s", c.name) << QString::fromUtf8(c.source) << QString::fromUtf8(c.tokens);
+    }
+
+    void lexer()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, tokens);
+        QStringList seen;
+        qsizetype covered = 0;
+        for (qsizetype i = 0; i < source.size();) {
+            const run::lex::Token t = run::lex::next(source, i);
+            QVERIFY(t.at == i && t.length > 0);
+            const QString text = source.mid(t.at, t.length);
+            switch (t.kind) {
+            case run::lex::Kind::Blank: break;
+            case run::lex::Kind::Newline: seen << QStringLiteral("NL"); break;
+            case run::lex::Kind::LineComment: seen << QStringLiteral("line(%1)").arg(text); break;
+            case run::lex::Kind::BlockComment: seen << QStringLiteral("block(%1)").arg(text); break;
+            case run::lex::Kind::String: seen << QStringLiteral("str(%1)").arg(text); break;
+            case run::lex::Kind::Char: seen << QStringLiteral("chr(%1)").arg(text); break;
+            case run::lex::Kind::Number: seen << QStringLiteral("num(%1)").arg(text); break;
+            case run::lex::Kind::Identifier: seen << QStringLiteral("id(%1)").arg(text); break;
+            case run::lex::Kind::Punct: seen << QStringLiteral("p(%1)").arg(text); break;
+            }
+            covered += t.length;
+            i = t.end();
+        }
+        QCOMPARE(covered, source.size());
+        QCOMPARE(seen.join(u' '), tokens);
+    }
+
+    // What the build reads of a listing, through the same lexer: a comment,
+    // a literal or a raw string hides what looks like code in it, and a
+    // digit separator opens no character literal.
+    void listingTraits_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("voidMain");
+        QTest::addColumn<bool>("legacyHeaders");
+        QTest::addColumn<QStringList>("leadingHeaders");
+        const QStringList stream = {QStringLiteral("iostream.h")};
+        QTest::newRow("old listing") << "#include <iostream.h>\nvoid main()\n{\n}\n" << true << true << stream;
+        QTest::newRow("void main after a digit separator")
+            << "#include <iostream>\nint big = 1'000; void main() {}\n" << true << false
+            << QStringList{QStringLiteral("iostream")};
+        QTest::newRow("void main in a raw string")
+            << "#include <string>\nconst char *s = R\"(\nvoid main()\n)\";\nint main() {}\n" << false << false
+            << QStringList{QStringLiteral("string")};
+        QTest::newRow("include in a raw string")
+            << "const char *s = R\"x(\n#include <iostream.h>\n)x\";\nint main() {}\n" << false << false
+            << QStringList();
+        QTest::newRow("void main in comments and literals")
+            << "/* void main() */\n// void main()\nconst char *s = \"void main()\";\nint main() {}\n" << false
+            << false << QStringList();
+        QTest::newRow("headers after a comment")
+            << "/* counts */\n#include <iostream.h> // streams\n#include <math.h>\nvoid main(void) {}\n" << true << true
+            << QStringList{QStringLiteral("iostream.h"), QStringLiteral("math.h")};
+        QTest::newRow("old header in quotes") << "#include \"iostream.h\"\nint main() {}\n" << false << true
+                                              << QStringList();
+    }
+
+    void listingTraits()
+    {
+        QFETCH(QString, source);
+        const run::ListingTraits t = run::inspectListing(source);
+        QTEST(t.voidMain, "voidMain");
+        QTEST(t.legacyHeaders, "legacyHeaders");
+        QTEST(t.leadingHeaders, "leadingHeaders");
     }
 
     // Exercise 3's comment is never closed: what a compiler sees of it is

@@ -5,8 +5,10 @@
 #include "support/testsupport.h"
 
 #include "step/debugger.h"
+#include "step/python_cache.h"
 #include "step/step_session.h"
 
+#include "run/cache_folder.h"
 #include "run/compiler.h"
 #include "run/child_process.h"
 #include "run/run_session.h"
@@ -14,13 +16,17 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 
 using step::Pause;
 using step::StepSession;
@@ -591,6 +597,80 @@ private slots:
                      "so the listing cannot be stepped through. Run still works.")),
                  qPrintable(d.transcript.join(u'\n')));
         QVERIFY(d.session.history().isEmpty());
+    }
+
+    // gdb's compiled Python is made by Tavrin's own background gdb and read
+    // only while it is what Tavrin wrote. A compiled module replaced behind
+    // Tavrin's back (same size and times; one gdb would run) is not used:
+    // its code does not run at the next Step Through, and all of it is
+    // made again.
+    void compiledPythonTrustsOnlyTavrins()
+    {
+        QTemporaryDir root;
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", saved); });
+        qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+        const QString cache = run::buildCacheFolder();
+        QVERIFY(!cache.isEmpty());
+        const QString prefix = step::PythonCache::folderIn(cache);
+        const auto madeAndTrusted = [&] { return step::PythonCache(cache).prefix() == prefix; };
+        {
+            Driver d;
+            QVERIFY(d.start(listing(QStringLiteral("iterations/while1.cpp"))));
+            d.session.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(madeAndTrusted(), 60000);
+        }
+        QDirIterator it(prefix, {QStringLiteral("printers.*.pyc")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(it.hasNext());
+        const QString printers = it.next();
+        const QFileInfo before(printers);
+
+        // Code that leaves a mark, behind the real file's header, padded to its size.
+        const QString mark = root.filePath(QStringLiteral("planted-ran"));
+        const QString planted = root.filePath(QStringLiteral("planted.pyc"));
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import marshal, sys\n"
+                                     "real = open(sys.argv[1], 'rb').read()\n"
+                                     "code = marshal.dumps(compile('open(%r, \"w\").close()' % sys.argv[2], 'p', 'exec'))\n"
+                                     "data = real[:16] + code\n"
+                                     "open(sys.argv[3], 'wb').write(data + bytes(len(real) - len(data)))\n"),
+                      printers, mark, planted});
+        QVERIFY(python.waitForFinished(30000) && python.exitCode() == 0);
+        QCOMPARE(QFileInfo(planted).size(), before.size());
+        QVERIFY(::rename(QFile::encodeName(planted).constData(), QFile::encodeName(printers).constData()) == 0);
+        {
+            QFile f(printers);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(printers).lastModified(), before.lastModified());
+
+        // gdb itself would run it.
+        const auto hex = [](const QString &path) { return QString::fromLatin1(QFile::encodeName(path).toHex()); };
+        QProcess gdb;
+        gdb.start(step::findDebugger(),
+                  {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
+                   QStringLiteral("python import os, sys; sys.dont_write_bytecode = True; sys.pycache_prefix = os.fsdecode(bytes.fromhex('%1')); "
+                                  "sys.path.insert(0, '/usr/share/gcc/python'); import libstdcxx.v6.printers")
+                       .arg(hex(prefix))});
+        QVERIFY(gdb.waitForFinished(30000));
+        QVERIFY2(QFileInfo::exists(mark), gdb.readAllStandardError().constData());
+        QVERIFY(QFile::remove(mark));
+
+        // Tavrin does not; and it makes the compiled Python again.
+        Driver d;
+        QVERIFY(d.start(listing(QStringLiteral("iterations/while1.cpp"))));
+        QCOMPARE(d.session.state(), StepSession::State::Paused);
+        QVERIFY(!QFileInfo::exists(mark));
+        d.session.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(madeAndTrusted(), 60000);
+        QVERIFY(QFileInfo::exists(printers));
+        QVERIFY(QFileInfo(printers).size() == before.size() && !QFileInfo(printers).isSymLink());
+        QFile made(printers);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QVERIFY(!made.readAll().contains("planted-ran"));
     }
 
     // Explanations of compiler messages come as in a run.
