@@ -204,13 +204,13 @@ public:
         // gdb and the compiler start once Tavrin knows whether they run in
         // a sandbox.
         const quint64 now = generation;
-        run::whenSandboxKnown(q, [this, now, header] {
+        run::whenSandboxKnown(q, [this, now] {
             if (generation == now && state == State::Compiling)
-                launch(header);
+                launch();
         });
     }
 
-    void launch(const QString &header)
+    void launch()
     {
         const run::Compiler &c = compilerChoice;
         launchDebugger();
