@@ -37,6 +37,16 @@ QString CheckedRun::flushOutput()
     return m_checked ? m_filter.flush() : QString();
 }
 
+void CheckedRun::newRun()
+{
+    m_filter = ReportFilter(m_sourceFile);
+    const QFileInfo base(m_reportBase);
+    const QStringList files = base.dir().entryList({base.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::System);
+    // A link is removed itself, never what it points to.
+    for (const QString &name : files)
+        QFile::remove(base.dir().filePath(name));
+}
+
 RuntimeFault CheckedRun::fault() const
 {
     if (!m_checked)

@@ -25,6 +25,9 @@ public:
     void addEnvironment(QProcessEnvironment &env) const;
     // The program's own part of a piece of its output.
     QString filterOutput(const QString &piece);
+    // Before the built program runs once more: nothing of an earlier run's
+    // report (in its output or in its files) counts for this one.
+    void newRun();
     // At the end: output that waited and is the program's.
     QString flushOutput();
     // After the program ended: what the checks found, if anything.

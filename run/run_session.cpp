@@ -266,6 +266,8 @@ public:
     {
         programEnded = false;
         farEndGone = false;
+        if (checks)
+            checks->newRun();
         pendingInput = input;
         startProgram();
     }

@@ -367,6 +367,9 @@ RuntimeFault readFaultReport(const QString &text, const QString &sourceFile, con
 
 namespace {
 
+// A report's first line names itself within this many characters.
+constexpr qsizetype kLongestReportStart = 1024;
+
 const QRegularExpression &reportStart(const QString &sourceName)
 {
     static QHash<QString, QRegularExpression> starts;
@@ -408,7 +411,9 @@ QString ReportFilter::take(const QString &piece)
             if (m.hasMatch()) {
                 m_inReport = true;
                 m_report = rest;
-            } else if (m.hasPartialMatch()) {
+            } else if (m.hasPartialMatch() && rest.size() < kLongestReportStart) {
+                // (A longer one is the program's own: a line without end
+                // must still show as it comes.)
                 m_waiting = rest;
             } else {
                 own += rest;
