@@ -729,7 +729,8 @@ private slots:
         QVERIFY(!functions.button("Stop")->isEnabled());
         QStringList gdbs;
         for (const QString &p : testing::processesIn(m_folders->current()))
-            if (p.contains(QLatin1String("gdb")))
+            // (The program named first: a sandbox's own processes name gdb too.)
+            if (p.section(QStringLiteral(": "), 1).section(u' ', 0, 0).endsWith(QLatin1String("gdb")))
                 gdbs << p;
         QCOMPARE(gdbs.size(), 1);
 
