@@ -1,13 +1,11 @@
 #include "run_session.h"
 
-#include "checked_run.h"
-#include "content/console.h"
-
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
+#include "content/console.h"
 #include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
@@ -17,8 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
-
-#include <utility>
 
 namespace run {
 
@@ -49,10 +45,7 @@ public:
         , output(
               [this](const QString &text) {
                   const quint64 run = generation;
-                  // The checks' own report lines are taken out of the output.
-                  const QString shown = checks ? checks->filterOutput(text) : text;
-                  if (!shown.isEmpty())
-                      emitLine(LineKind::Output, shown);
+                  emitLine(LineKind::Output, text);
                   return generation == run;
               },
               [this] {
@@ -122,8 +115,6 @@ public:
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
     ProgramOutput output;
-    std::unique_ptr<CheckedRun> checks; // for a program built with run-time checks
-    bool faultExplained = false;
     QTimer lingering;
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
@@ -177,15 +168,8 @@ public:
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
-        checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
-        faultExplained = false;
         const quint64 run = generation;
-        QString header = headerLine(name, compilerChoice, recipe->traits().usesCompatLayer());
-        if (!recipe->checked() && header.endsWith(u'.')) {
-            header.chop(1);
-            header += QString::fromUtf8(console::kUncheckedHeader) + u'.';
-        }
-        emitLine(LineKind::Header, header);
+        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
         if (generation == run && !sandboxAvailable())
             emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
@@ -220,11 +204,9 @@ public:
         }
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
-        QProcessEnvironment env = environmentFor(scratch->path());
-        checks->addEnvironment(env);
-        program->setProcessEnvironment(env);
+        program->setProcessEnvironment(environmentFor(scratch->path()));
         setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
-        prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
+        prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
             QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
@@ -241,13 +223,6 @@ public:
         if (!program)
             return;
         adopt(*program);
-        if (checks->checked()) {
-            QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
-                if (program)
-                    endTree(*program);
-            });
-            checks->memory().watch(program->processId(), programLimits().addressSpace);
-        }
         // The program holds its terminal now; once it and all it started
         // have let go of it, everything they wrote has been read.
         if (terminal)
@@ -291,8 +266,6 @@ public:
     void endProgram()
     {
         lingering.stop();
-        if (checks)
-            checks->memory().stop();
         retire(program);
     }
 
@@ -345,34 +318,7 @@ public:
         if (!readAllOutput())
             return;
         endProgram();
-        const quint64 run = generation;
-        if (checks) {
-            checks->memory().stop();
-            if (const QString rest = checks->flushOutput(); !rest.isEmpty()) {
-                emitLine(LineKind::Output, rest);
-                if (generation != run)
-                    return;
-            }
-        }
-        const Limit limit = limitReached();
-        if (limit == Limit::None && checks && endedStatus == QProcess::CrashExit) {
-            // What the checks found, in one line naming the listing's line
-            // (as a compiler's message does) and in plain words.
-            const RuntimeFault fault = checks->fault();
-            if (fault.found()) {
-                if (fault.line > 0)
-                    emitLine(LineKind::Message, QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(fault.summary), fault.line);
-                else
-                    emitLine(LineKind::Message, QStringLiteral("%1: %2").arg(name, fault.summary));
-                if (generation != run)
-                    return;
-                emitLine(LineKind::Explanation, fault.explanation, fault.line);
-                if (generation != run)
-                    return;
-                faultExplained = true;
-            }
-        }
-        end(endStatus(endedStatus, endedCode), limit);
+        end(endStatus(endedStatus, endedCode), limitReached());
     }
 
     // The limit that ended the program, if one did.
@@ -382,9 +328,6 @@ public:
             return Limit::None;
         if (processLimitHit)
             return Limit::Processes;
-        // A checked program's memory is watched rather than limited.
-        if (checks && checks->memory().exceeded())
-            return Limit::Memory;
         return run::limitReached(endedCode, output.tail(), outOfMemoryNoted(scratch ? scratch->path() : QString()));
     }
 
@@ -431,12 +374,8 @@ public:
         endStrays();
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
-        // What the checks found has been explained already.
-        const bool explained = std::exchange(faultExplained, false);
         const QList<EndLine> lines = endLines(status, limit);
         for (const EndLine &l : lines) {
-            if (explained && l.kind == LineKind::Explanation)
-                continue;
             emitLine(l.kind, l.text);
             if (!alive || (l.kind != LineKind::Status && generation != run))
                 return;
