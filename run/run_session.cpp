@@ -241,8 +241,6 @@ public:
     {
         programEnded = false;
         farEndGone = false;
-        if (checks)
-            checks->newRun();
         pendingInput = input;
         startProgram();
     }
