@@ -131,6 +131,19 @@ public:
 
     // ---------------------------------------------------------------- start
 
+    // A new run, or a build kept for runBuilt() (`buildOnly`): whatever
+    // still went is stopped first.
+    void restart(const QString &text, const QString &listingName, const Compiler &c, bool onlyBuild)
+    {
+        const QPointer<RunSession> alive(q);
+        stopNow();
+        if (!alive)
+            return;
+        ++generation;
+        buildOnly = onlyBuild;
+        begin(text, listingName, c);
+    }
+
     void begin(const QString &text, const QString &listingName, const Compiler &c)
     {
         keepBuild = false;
@@ -392,25 +405,12 @@ RunSession::~RunSession() = default;
 
 void RunSession::start(const QString &source, const QString &name, const Compiler &compiler)
 {
-    const QPointer<RunSession> alive(this);
-    d->stopNow();
-    if (!alive)
-        return;
-    ++d->generation;
-    d->buildOnly = false;
-    d->begin(source, name, compiler);
+    d->restart(source, name, compiler, false);
 }
 
 void RunSession::build(const QString &source, const QString &name, const Compiler &compiler)
 {
-    const QPointer<RunSession> alive(this);
-    d->stopNow();
-    if (!alive)
-        return;
-    ++d->generation;
-    d->keepBuild = false;
-    d->buildOnly = true;
-    d->begin(source, name, compiler);
+    d->restart(source, name, compiler, true);
 }
 
 void RunSession::runBuilt(const QByteArray &input)
