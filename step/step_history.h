@@ -3,6 +3,7 @@
 // forward through them: where the program stood (line, function, call
 // stack) and every variable of every call as it was then. Free of widgets.
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 #include <deque>
@@ -41,8 +42,11 @@ struct Pause {
 class StepHistory
 {
 public:
-    // At least this many of the latest pauses are kept.
+    // The latest pauses kept: this many, or fewer where they would take
+    // more memory than kKeptBytes (by an estimate of what each pause holds
+    // that the pause before does not share).
     static constexpr int kKept = 10000;
+    static constexpr qsizetype kKeptBytes = qsizetype(64) << 20;
 
     // Adds the newest pause, marks what changed since the one before (a
     // call's variables are compared with the same call's, matched from
@@ -67,6 +71,8 @@ public:
 
 private:
     std::deque<Pause> m_pauses;
+    std::deque<qsizetype> m_bytes; // each pause's own share, as estimated
+    qsizetype m_totalBytes = 0;
     int m_position = -1;
 };
 

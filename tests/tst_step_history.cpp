@@ -1,6 +1,6 @@
 // The pauses of a step session: what changed since the pause before (in
 // the same call, element by element), moving back and forward, and the
-// latest 10,000 kept.
+// latest 10,000 kept (fewer where they would take too much memory).
 #include "step/step_history.h"
 
 #include <QtTest>
@@ -115,6 +115,50 @@ private slots:
         h.back();
         h.toNewest();
         QCOMPARE(h.viewed().line(), 4);
+    }
+
+    // An array nobody touches is kept once, however many pauses read it;
+    // one that changes is not, and its marks stay those of each pause.
+    void anUntouchedArrayIsKeptOnce()
+    {
+        const auto data = [](const QString &first) {
+            QList<Variable> elements;
+            for (int i = 0; i < 100; ++i)
+                elements << var(QStringLiteral("[%1]").arg(i), i == 0 ? first : QString::number(i));
+            return var("data", "", elements);
+        };
+        StepHistory h;
+        h.add(pause({frame("main", 1, {var("i", "0"), data("0")})}));
+        h.add(pause({frame("main", 2, {var("i", "1"), data("7")})}));
+        h.add(pause({frame("main", 3, {var("i", "2"), data("7")})}));
+        h.add(pause({frame("main", 4, {var("i", "3"), data("7")})}));
+        const auto elements = [&](int at) { return h.at(at).frames.first().variables.at(1).children; };
+        QCOMPARE(changed(elements(1)), QStringList{"[0]"});
+        QVERIFY(changed(elements(2)).isEmpty());
+        QVERIFY(elements(1).constData() != elements(2).constData());
+        QCOMPARE(elements(3).constData(), elements(2).constData());
+        QCOMPARE(elements(3).first().value, QStringLiteral("7"));
+        QCOMPARE(changed(h.at(3).frames.first().variables), QStringList{"i"});
+    }
+
+    // Pauses with a large array that changes at every step: the history
+    // keeps as many of the latest as fit in its memory bound, not 10,000.
+    void largePausesAreBoundedByMemory()
+    {
+        StepHistory h;
+        const int elements = 20000;
+        const int total = 100;
+        for (int line = 1; line <= total; ++line) {
+            QList<Variable> big;
+            big.reserve(elements);
+            for (int i = 0; i < elements; ++i)
+                big << var(QStringLiteral("[%1]").arg(i), QString::number(line * elements + i));
+            h.add(pause({frame("main", line, {var("big", "", big)})}));
+        }
+        QVERIFY2(h.size() < total, qPrintable(QString::number(h.size())));
+        QVERIFY(h.size() >= 10);
+        QCOMPARE(h.newest().line(), total);
+        QCOMPARE(h.at(0).line(), total - h.size() + 1);
     }
 
     void keepsTheLatestTenThousand()
