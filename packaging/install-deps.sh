@@ -9,7 +9,7 @@ packages=(
   # the sample checks build every listing with clang++ as well
   clang
   # Run links learners' programs with the fastest linker installed
-  lld
+  lld mold
   # Step Through drives gdb
   gdb
   # learners' programs, their compile and gdb run in its sandbox

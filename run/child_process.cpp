@@ -48,6 +48,15 @@ const char kProcessLimitProperty[] = "tavrinProcessLimit";
 // How often the processes of a learner's program are counted.
 constexpr int kProcessWatchMs = 200;
 
+// Whether a learner's program or compile ever ran outside a sandbox in
+// this Tavrin: only those can leave strays behind. Inside one, its first
+// process ends with Tavrin's child, and every other process with it.
+bool &unconfinedRunStarted()
+{
+    static bool started = false;
+    return started;
+}
+
 // Processes Tavrin started and has not reaped yet: never mistaken for
 // strays, and ended when Tavrin is told to quit.
 QHash<QProcess *, qint64> &adopted()
@@ -327,8 +336,15 @@ void prepareChild(QProcess &process, const ChildOptions &options)
     const QList<int> handles = sandboxHandles(process);
     rlim_t processes = RLIM_INFINITY;
 #ifdef Q_OS_LINUX
-    if (learners)
+    // Runs of a Tavrin that was killed are looked for once; and at every
+    // start outside a sandbox, which is what such runs could be.
+    static bool orphansLookedFor = false;
+    if ((learners || compile) && (!orphansLookedFor || !isSandboxed(process))) {
+        orphansLookedFor = true;
         endOrphanedRuns();
+    }
+    if ((learners || compile) && !isSandboxed(process))
+        unconfinedRunStarted() = true;
     if (learners && !isSandboxed(process))
         processes = rlim_t(processesOf(uid >= 0 ? uid_t(uid) : ::getuid()) + console::kProcessLimit);
 #endif
@@ -408,6 +424,11 @@ void killTree(QProcess &process)
         ::kill(-pid_t(leader), SIGKILL);
 #endif
 #ifdef Q_OS_LINUX
+    // A sandbox's processes end with its first one (its own process
+    // namespace, and its first process ends with the one Tavrin started):
+    // no need to look through every process of the system.
+    if (isSandboxed(process))
+        return;
     const bool unreaped = process.state() != QProcess::NotRunning;
     killTrees([&](const ProcInfo &p) {
         // The leader while unreaped, and its session, whose number stays
@@ -484,6 +505,8 @@ void endTree(QProcess &process)
 void endStrays()
 {
 #ifdef Q_OS_LINUX
+    if (!unconfinedRunStarted())
+        return;
     // Strays of runs still going are theirs to end.
     QSet<QByteArray> live;
     for (auto it = adopted().cbegin(); it != adopted().cend(); ++it)

@@ -37,8 +37,9 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     if (m.hasMatch())
         return ours(m.captured(1)) ? QStringLiteral("%1: %2 (in function %3)").arg(name, m.captured(3), quoted(m.captured(2)))
                                    : QStringLiteral("%1: %2").arg(name, m.captured(3));
-    // lld: "ld.lld: error: undefined symbol: area(int, int)"
-    static const QRegularExpression lldSymbol(QStringLiteral("^ld\\.lld: error: undefined symbol: (.+)$"));
+    // lld: "ld.lld: error: undefined symbol: area(int, int)"; mold the same,
+    // as "mold: error: ..."
+    static const QRegularExpression lldSymbol(QStringLiteral("^(?:ld\\.lld|mold): error: undefined symbol: (.+)$"));
     m = lldSymbol.match(message);
     if (m.hasMatch())
         return QStringLiteral("%1: undefined reference to %2").arg(name, quoted(m.captured(1)));

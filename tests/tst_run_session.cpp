@@ -524,7 +524,7 @@ private slots:
     }
 
     // Link errors name the listing and the function, never a scratch
-    // object file of the compiler's.
+    // object file of the compiler's, whichever linker made them.
     void linkErrors_data()
     {
         QTest::addColumn<QString>("source");
@@ -540,20 +540,52 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(QString, message);
-        for (const QString &name : {QStringLiteral("g++"), QStringLiteral("clang++")}) {
-            const run::Compiler c = compilerNamed(name);
-            if (c.program.isEmpty())
+        // With each linker Tavrin may choose (the others made to fail on
+        // the PATH), and with none of them: g++'s own. clang++ looks for a
+        // linker in its own folders before the PATH, so it links with the
+        // one it finds.
+        const QStringList linkers{QStringLiteral("lld"), QStringLiteral("mold"), QStringLiteral("gold")};
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            run::forgetCompilerSearch();
+            settleLinkerSearches();
+        });
+        for (const QString &linker : linkers + QStringList{QString()}) {
+            if (!linker.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ld.") + linker).isEmpty())
                 continue;
-            run::RunSession session;
-            Transcript t(session);
-            runToEnd(session, source, QStringLiteral("While 5"), {}, c);
-            QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
-            const QStringList messages = t.texts(LineKind::Message);
-            // The linker may add the function the reference is in.
-            QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.startsWith(message); }),
-                     qPrintable(name + u'\n' + t.all()));
-            static const QRegularExpression object(QStringLiteral("\\.o\\b|Scrt1|_start|/tmp/"));
-            QVERIFY2(!messages.join(u'\n').contains(object), qPrintable(name + u'\n' + t.all()));
+            QTemporaryDir bin;
+            for (const QString &other : linkers) {
+                if (other == linker)
+                    continue;
+                QFile f(bin.filePath(QStringLiteral("ld.") + other));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("#!/bin/sh\nexit 1\n");
+                f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            }
+            qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+            run::forgetCompilerSearch();
+            for (const QString &name : {QStringLiteral("g++"), QStringLiteral("clang++")}) {
+                const run::Compiler c = compilerNamed(name);
+                if (c.program.isEmpty())
+                    continue;
+                if (c.family == run::Compiler::Family::Clang && !linker.isEmpty())
+                    continue;
+                const QString chosen = run::fastLinker(c, true);
+                const QString how = name + u' ' + (chosen.isEmpty() ? QStringLiteral("(its own linker)") : chosen);
+                if (c.family == run::Compiler::Family::Gnu)
+                    QCOMPARE(chosen, linker);
+                run::RunSession session;
+                Transcript t(session);
+                runToEnd(session, source, QStringLiteral("While 5"), {}, c);
+                QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
+                const QStringList messages = t.texts(LineKind::Message);
+                // The linker may add the function the reference is in.
+                QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.startsWith(message); }),
+                         qPrintable(how + u'\n' + t.all()));
+                static const QRegularExpression object(QStringLiteral("\\.o\\b|Scrt1|_start|/tmp/"));
+                QVERIFY2(!messages.join(u'\n').contains(object), qPrintable(how + u'\n' + t.all()));
+            }
         }
     }
 
