@@ -179,14 +179,18 @@ void reapSoon()
         QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
 }
 
-// How many processes there are in the tree below `root` (itself
-// included), counting no further than `enough`.
+// How many tasks (processes and their threads, which the process limit
+// counts alike: gdb has threads of its own) there are in the tree below
+// `root` (itself included), counting no further than `enough`.
 int treeSize(pid_t root, int enough)
 {
     QList<pid_t> tree = {root};
-    for (int i = 0; i < tree.size() && tree.size() < enough; ++i) {
+    int size = 0;
+    for (int i = 0; i < tree.size() && size < enough; ++i) {
         const QString tasks = QStringLiteral("/proc/%1/task").arg(tree.at(i));
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        size += std::max(1, int(threads.size()));
+        for (const QString &task : threads) {
             QFile children(tasks + u'/' + task + QStringLiteral("/children"));
             if (!children.open(QIODevice::ReadOnly))
                 continue;
@@ -196,7 +200,7 @@ int treeSize(pid_t root, int enough)
             }
         }
     }
-    return int(tree.size());
+    return size;
 }
 
 // Ends, off the GUI thread, the processes of runs whose Tavrin is gone

@@ -92,6 +92,23 @@ LinkerSearches &linkerSearches()
     return searches;
 }
 
+#ifdef Q_OS_UNIX
+// Ends what a finished command of the group `group` left behind (mold,
+// for one, leaves a process that finishes its work after it has exited),
+// and reaps it: as Tavrin takes in orphans, they are Tavrin's zombies
+// otherwise. Never blocks on a process that is not in the group.
+void endGroup(pid_t group)
+{
+    ::kill(-group, SIGKILL);
+    for (;;) {
+        const pid_t r = ::waitpid(-group, nullptr, 0);
+        if (r > 0 || (r < 0 && errno == EINTR))
+            continue;
+        break;
+    }
+}
+#endif
+
 // Runs `program` with `arguments` in `folder`, in a process group of its
 // own that is ended as a whole when it takes too long; true when it ran
 // and exited with 0.
@@ -115,15 +132,16 @@ bool runsCleanly(const QString &program, const QStringList &arguments, const QSt
         return false;
     const qint64 group = process.processId();
     const bool finished = process.waitForFinished(60000);
-#ifdef Q_OS_UNIX
-    if (group > 0)
-        ::kill(-pid_t(group), SIGKILL); // what it left behind, too
-#endif
     if (!finished) {
         process.kill();
         process.waitForFinished(5000);
-        return false;
     }
+#ifdef Q_OS_UNIX
+    if (group > 0)
+        endGroup(pid_t(group)); // what it left behind, too
+#endif
+    if (!finished)
+        return false;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -180,11 +198,12 @@ qint64 linkTime(const QString &program, const QStringList &arguments, const QStr
         if ((r < 0 && errno != EINTR) || clock.elapsed() > 60000) {
             ::kill(-pid, SIGKILL);
             ::wait4(pid, &status, 0, &usage);
+            endGroup(pid);
             return -1;
         }
         ::usleep(2000);
     }
-    ::kill(-pid, SIGKILL); // what it left behind, too
+    endGroup(pid); // what it left behind, too
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     const auto ns = [](const timeval &t) { return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_usec) * 1000; };

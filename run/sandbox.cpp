@@ -32,8 +32,12 @@ const char kHandlesProperty[] = "tavrinSandboxHandles";
 const char kTerminalInside[] = "/dev/tavrin-terminal";
 // How long the system may take to show that it can make a sandbox.
 constexpr int kProbeMs = 5000;
-// The user the learner's processes run as when Tavrin runs as root.
-constexpr int kNobody = 65534;
+// The users the learner's processes run as when Tavrin runs as root: one
+// of Tavrin's own per Tavrin process, named by its process id, so that
+// the process limit (which counts every process of a user) is each
+// Tavrin's alone. The range is one no system gives to its users or
+// containers, with room for every process id (at most 2^22).
+constexpr qint64 kProgramUserBase = 0x70000000;
 
 enum class Known { Not, Probing, Yes, No };
 
@@ -214,23 +218,26 @@ bool sandboxAvailable()
 
 void setSandboxDisabledForTests(bool disabled) { probe().disabled = disabled; }
 
+int programUserIdOf(qint64 tavrin)
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0 && tavrin > 0 && tavrin < (qint64(1) << 22) ? int(kProgramUserBase + tavrin) : -1;
+#else
+    Q_UNUSED(tavrin);
+    return -1;
+#endif
+}
+
 int programUserId()
 {
 #ifdef Q_OS_UNIX
-    return ::geteuid() == 0 ? kNobody : -1;
+    return programUserIdOf(::getpid());
 #else
     return -1;
 #endif
 }
 
-int programGroupId()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0 ? kNobody : -1;
-#else
-    return -1;
-#endif
-}
+int programGroupId() { return programUserId(); }
 
 void setSandboxedCommand(QProcess &process, SandboxRole role, const QString &workFolder, const QString &program,
                          const QStringList &arguments, const QString &terminal)

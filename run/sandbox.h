@@ -9,7 +9,8 @@
 // console::kProcessLimit processes. Where it has not, the processes run
 // as before, with the process limit still set (sandboxAvailable() says
 // which). When Tavrin runs as root, the program and the debugger run as an
-// unprivileged user (nobody), so that the process limit holds.
+// unprivileged user of its own (programUserId()), so that the process
+// limit holds.
 //
 // A process is sandboxed by setSandboxedCommand() before prepareChild()
 // and start(). Free of widgets.
@@ -52,9 +53,12 @@ QList<int> sandboxHandles(const QProcess &process);
 QString terminalPathInside(const QProcess &process, const QString &terminal);
 
 // The user the program runs as, where it is not Tavrin's own (Tavrin runs
-// as root): a user id, or -1.
+// as root): a user id, or -1; a user of its own for each Tavrin process,
+// and the same number as its group.
 int programUserId();
 int programGroupId();
+// The same for the Tavrin process `tavrin` (a process id).
+int programUserIdOf(qint64 tavrin);
 
 // How a sandboxed process really ended: the sandbox reports a program
 // ended by signal N as exit code 128 + N.

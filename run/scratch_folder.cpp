@@ -452,7 +452,7 @@ void removeStaleScratchFolders(const QStringList &bases)
                 const QRegularExpressionMatch m = pattern.match(QString::fromStdString(name));
                 struct stat st;
                 if (!m.hasMatch() || ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
-                    || !S_ISDIR(st.st_mode) || (st.st_uid != ::geteuid() && int(st.st_uid) != programUserId())
+                    || !S_ISDIR(st.st_mode) || (st.st_uid != ::geteuid() && int(st.st_uid) != programUserIdOf(m.captured(1).toLongLong()))
                     || !ownerGone(m.captured(1).toLongLong(), m.captured(2).toULongLong()))
                     continue;
                 const int folder = openSubFolder(parent, name.c_str(), st);

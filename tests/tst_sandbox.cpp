@@ -224,9 +224,13 @@ int main()
         }
         if (child < 0 && ++failed % 1000 == 0)
             usleep(1000);
+        %1
     }
 }
-)");
+)")
+                                  // Stopped: slowly enough that Stop comes long
+                                  // before the limit, however fast the machine.
+                                  .arg(stop ? QStringLiteral("usleep(10000);") : QString());
         run::RunSession session;
         Transcript t(session);
         QSignalSpy finished(&session, &run::RunSession::finished);

@@ -4,6 +4,7 @@
 // input, crashes, and every way a session ends.
 #include "support/testsupport.h"
 
+#include "content/console.h"
 #include "step/debugger.h"
 #include "step/python_cache.h"
 #include "step/step_session.h"
@@ -769,6 +770,64 @@ private slots:
         QCOMPARE(d.session.state(), StepSession::State::Idle);
         QCOMPARE(d.said, ran);
         QVERIFY(d.session.history().size() == 2);
+    }
+
+    // A program that keeps starting processes while it is stepped through
+    // (Continue) ends at the process limit as it does in a Run: the same
+    // limit line and status, and nothing of it is left.
+    void processLimitEndsAsARunDoes()
+    {
+        const QString source = QStringLiteral(R"(#include <cstdio>
+#include <unistd.h>
+int main()
+{
+    std::printf("forking");
+    for (int failed = 0;;) {
+        const pid_t child = fork();
+        if (child == 0) {
+            sleep(100);
+            _exit(0);
+        }
+        if (child < 0 && ++failed % 1000 == 0)
+            usleep(1000);
+    }
+}
+)");
+        const auto compiler = run::findCompiler();
+        QVERIFY(compiler);
+        // Its own folder for scratch folders, to look for what is left.
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            if (tmpdir.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdir);
+        });
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        run::RunSession runSession;
+        QList<Said> ran;
+        connect(&runSession, &run::RunSession::line, this, [&](run::LineKind kind, const QString &text, int) {
+            if (kind != run::LineKind::Output && kind != run::LineKind::Header)
+                ran.append({kind, text});
+        });
+        QSignalSpy finished(&runSession, &run::RunSession::finished);
+        runSession.start(source, QStringLiteral("Test"), *compiler);
+        QVERIFY(finished.wait(120000));
+        const QString limit = QString::fromLatin1(console::kProcessLimitLine).arg(console::kProcessLimit);
+        QVERIFY2(ran.contains(Said(run::LineKind::Message, limit)), qPrintable(QString::number(ran.size())));
+
+        Driver d;
+        QVERIFY(d.start(source));
+        d.said.clear();
+        d.session.continueRun();
+        QVERIFY(d.settle(120000));
+        QCOMPARE(d.session.state(), StepSession::State::Idle);
+        QCOMPARE(d.said, ran);
+        QCOMPARE(d.take(), QStringLiteral("forking"));
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(temp.path()).isEmpty(),
+                                  qPrintable(testing::processesIn(temp.path()).join(u' ')), 5000);
     }
 
     // Output without a line end shows on the step that wrote it: a prompt
