@@ -612,10 +612,23 @@ void StepConsole::place()
 QRect StepConsole::placement(const QRect &frame, const QRect &box, const QSize &least, const QSize &wanted,
                              const QRect &available)
 {
-    Q_UNUSED(frame);
     const int height = std::min(std::max(wanted.height(), least.height()), available.height());
-    // Beside the box, on the side with more room, as wide as that room
-    // allows (up to what is wanted).
+    // Beside the frame where the screen has room for it: the frame's tabs
+    // and buttons stay in sight too.
+    {
+        const int rightRoom = available.right() - frame.right();
+        const int leftRoom = frame.left() - available.left();
+        const bool right = rightRoom >= leftRoom;
+        const int room = right ? rightRoom : leftRoom;
+        if (room >= least.width()) {
+            const int width = std::min(room, std::max(wanted.width(), least.width()));
+            const int x = right ? frame.right() + 1 : frame.left() - width;
+            const int y = available.top() + std::max(0, (available.height() - height) / 2);
+            return {x, y, width, height};
+        }
+    }
+    // Else beside the box, on the side with more room, as wide as that
+    // room allows (up to what is wanted).
     const int rightRoom = available.right() - box.right();
     const int leftRoom = box.left() - available.left();
     const bool right = rightRoom >= leftRoom;

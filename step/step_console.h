@@ -63,8 +63,9 @@ public:
     // Where the console goes on a screen of `available` size, with the
     // frame at `frame` and the listing box at `box` (global rectangles),
     // for a console whose outer size is at least `least` and best
-    // `wanted`: beside the box where there is room for it, else over the
-    // frame's other parts; always on the screen.
+    // `wanted`: beside the frame where there is room for it, else beside
+    // the box (over the frame's other parts), else over as little of the
+    // box as can be; always on the screen.
     static QRect placement(const QRect &frame, const QRect &box, const QSize &least, const QSize &wanted,
                            const QRect &available);
 

@@ -742,25 +742,29 @@ private slots:
         verifyAllGone();
     }
 
-    // Where the console goes: beside the listing box, over none of it,
-    // when the screen has room (1280x1024 with the frame in the middle or
-    // at a side); on a smaller screen, fully on the screen.
+    // Where the console goes: beside the frame, over none of it, when the
+    // screen has room (1280x1024 with the frame in the middle or at a
+    // side); else beside the listing box, over none of it, where there is
+    // room for that; on a smaller screen, fully on the screen.
     void placement_data()
     {
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("besideTheFrame");
         QTest::addColumn<bool>("besideTheBox");
         const QRect large(0, 0, 1280, 1024);
-        QTest::newRow("1280x1024, frame centred") << large << QRect(440, 310, 400, 360) << true;
-        QTest::newRow("1280x1024, frame on the left") << large << QRect(0, 0, 400, 360) << true;
-        QTest::newRow("1280x1024, frame on the right") << large << QRect(880, 600, 400, 360) << true;
-        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect(200, 120, 400, 360) << false;
-        QTest::newRow("1024x768 with a panel") << QRect(0, 24, 1024, 744) << QRect(312, 204, 400, 360) << false;
+        QTest::newRow("1280x1024, frame centred") << large << QRect(440, 310, 400, 360) << true << true;
+        QTest::newRow("1280x1024, frame on the left") << large << QRect(0, 0, 400, 360) << true << true;
+        QTest::newRow("1280x1024, frame on the right") << large << QRect(880, 600, 400, 360) << true << true;
+        QTest::newRow("1280x1024, a wider frame") << large << QRect(425, 310, 420, 360) << false << true;
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect(200, 120, 400, 360) << false << false;
+        QTest::newRow("1024x768 with a panel") << QRect(0, 24, 1024, 744) << QRect(312, 204, 400, 360) << false << false;
     }
     void placement()
     {
         QFETCH(QRect, screen);
         QFETCH(QRect, frame);
+        QFETCH(bool, besideTheFrame);
         QFETCH(bool, besideTheBox);
         const QRect box = frame.adjusted(10, 60, -10, -40);
         const QSize least(440, 560);
@@ -768,6 +772,7 @@ private slots:
         const QRect at = step::StepConsole::placement(frame, box, least, wanted, screen);
         QVERIFY2(screen.contains(at), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
         QVERIFY(at.width() >= least.width() && at.height() >= std::min(least.height(), screen.height()));
+        QCOMPARE(!at.intersects(frame), besideTheFrame);
         QCOMPARE(!at.intersects(box), besideTheBox);
     }
 
