@@ -11,11 +11,14 @@
 // most 1.5 x plain.
 //   tavrin-bench-run [-n ROUNDS] [listing below content/listings] [caption]
 #include "content/topics.h"
+#include "run/cache_folder.h"
+#include "run/cache_trust.h"
 #include "run/compiler.h"
 #include "run/run_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -117,7 +120,16 @@ Sample tavrinOnce(const run::Compiler &compiler, const QString &source, const QS
     }
     // Not timed: the program's end and the precompiled header it leaves
     // for the next runs.
-    while (session.isActive() || session.isPrecompiling()) {
+    const auto pchTrusted = [] {
+        const QString folder = run::buildCacheFolder();
+        QDirIterator it(folder, {QStringLiteral("*.gch")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() && run::cacheFileTrust(folder, it.next()) == run::CacheTrust::Trusted;
+    };
+    // (Recorded as Tavrin's, too: its hash is taken in the background
+    // after it is written, and until then a build goes without it.)
+    QElapsedTimer waited;
+    waited.start();
+    while (session.isActive() || session.isPrecompiling() || (!pchTrusted() && waited.elapsed() < 10000)) {
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }

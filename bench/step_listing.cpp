@@ -18,6 +18,8 @@
 // median and worst.
 //   tavrin-bench-step [-n ROUNDS] [-s STEPS] [-m MEMORY_STEPS]
 #include "content/topics.h"
+#include "run/cache_folder.h"
+#include "run/cache_trust.h"
 #include "run/compiler.h"
 #include "shell/program.h"
 #include "shell/registry.h"
@@ -252,9 +254,11 @@ int main(int argc, char *argv[])
 
     Program program;
     program.start();
+    // Built, and recorded as Tavrin's (its hash is taken in the background
+    // after it is written; until then a build goes without it).
     const auto pchBuilt = [&] {
         QDirIterator it(cache, {QStringLiteral("*.gch")}, QDir::Files, QDirIterator::Subdirectories);
-        return it.hasNext();
+        return it.hasNext() && run::cacheFileTrust(run::buildCacheFolder(), it.next()) == run::CacheTrust::Trusted;
     };
     std::vector<double> plain, cold, warm;
     for (int round = 0; round <= rounds; ++round) {

@@ -120,6 +120,7 @@ public:
     // has given all that was written to it.
     bool programEnded = false;
     bool farEndGone = false; // nobody holds the program's terminal any more
+    bool programHeld = false; // its sandbox made while the listing compiles, the program not started yet
     QProcess::ExitStatus endedStatus = QProcess::NormalExit;
     int endedCode = 0;
     bool processLimitHit = false;
@@ -194,13 +195,37 @@ public:
     void startCompiler()
     {
         build.start(*recipe, source, sourceFile, executable, name, scratch->path());
+        // The program's sandbox is made while the listing compiles; the
+        // program itself starts in it once it is built.
+        if (!buildOnly && state == State::Compiling && sandboxAvailable())
+            launchProgram(true);
     }
 
     // -------------------------------------------------------------- program
 
     void startProgram()
     {
+        // Its sandbox made already, while the listing compiled.
+        if (program && programHeld) {
+            programHeld = false;
+            state = State::Running;
+            releaseSandboxedStart(*program);
+            sendPendingInput();
+            if (program->state() == QProcess::Running)
+                emit q->programStarted();
+            return;
+        }
         state = State::Running;
+        launchProgram(false);
+    }
+
+    // Starts the program, or, `held`, its sandbox alone, the program to
+    // follow at startProgram(): nothing of it shows until then, and if the
+    // sandbox fails meanwhile, the program starts anew then.
+    void launchProgram(bool held)
+    {
+        programHeld = held;
+        farEndGone = false;
         // Where the system has no terminal to give, the program's output
         // comes through pipes (buffered as the program's library buffers
         // a pipe), and it runs all the same.
@@ -219,16 +244,33 @@ public:
         program->setWorkingDirectory(scratch->path());
         program->setProcessEnvironment(environmentFor(scratch->path()));
         setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
+        if (held && !holdSandboxedStart(*program)) {
+            program.reset();
+            terminal.reset();
+            programHeld = false;
+            return;
+        }
         prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
             QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
         }
-        QObject::connect(program.get(), &QProcess::started, q, [this] { emit q->programStarted(); });
-        QObject::connect(program.get(), &QProcess::finished, q,
-                         [this](int code, QProcess::ExitStatus status) { programFinished(code, status); });
+        QObject::connect(program.get(), &QProcess::started, q, [this] {
+            if (!programHeld)
+                emit q->programStarted();
+        });
+        QObject::connect(program.get(), &QProcess::finished, q, [this](int code, QProcess::ExitStatus status) {
+            if (programHeld)
+                dropHeldProgram();
+            else
+                programFinished(code, status);
+        });
         QObject::connect(program.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
+            if (error != QProcess::FailedToStart)
+                return;
+            if (programHeld)
+                dropHeldProgram();
+            else
                 programFailedToStart();
         });
         output.watch(terminal.get(), program.get());
@@ -236,17 +278,24 @@ public:
         if (!program)
             return;
         adopt(*program);
-        // The program holds its terminal now; once it and all it started
-        // have let go of it, everything they wrote has been read.
+        // The program (or its sandbox, holding it for the program) holds
+        // its terminal now; once it and all it started have let go of it,
+        // everything they wrote has been read.
         if (terminal)
             terminal->closeFarEnd();
-        if (!pendingInput.isEmpty()) {
-            if (terminal)
-                terminal->write(pendingInput);
-            else
-                program->write(pendingInput);
-            pendingInput.clear();
-        }
+        if (!held)
+            sendPendingInput();
+    }
+
+    void sendPendingInput()
+    {
+        if (pendingInput.isEmpty() || !program)
+            return;
+        if (terminal)
+            terminal->write(pendingInput);
+        else
+            program->write(pendingInput);
+        pendingInput.clear();
     }
 
     // Runs the program kept by build() once more.
@@ -277,7 +326,18 @@ public:
     void endProgram()
     {
         lingering.stop();
+        programHeld = false;
         retire(program);
+    }
+
+    // A sandbox made for the program ahead of time that ended before the
+    // program could start in it: the program starts the usual way.
+    void dropHeldProgram()
+    {
+        programHeld = false;
+        output.forget();
+        retire(program);
+        terminal.reset();
     }
 
     void programFailedToStart()

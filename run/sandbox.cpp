@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
@@ -314,6 +315,88 @@ QList<int> sandboxHandles(const QProcess &process)
 }
 
 bool isSandboxed(const QProcess &process) { return process.property(kSandboxedProperty).toBool(); }
+
+namespace {
+
+// The writing end of a held process's gate. It closes only with the
+// process object, which is ended before it goes: bubblewrap goes on once
+// its end of the gate reads anything, an end of file too.
+class Gate : public QObject
+{
+public:
+    Gate(QProcess &process, int writer)
+        : QObject(&process)
+        , m_writer(writer)
+    {
+    }
+    ~Gate() override { close(); }
+    void release()
+    {
+#ifdef Q_OS_UNIX
+        if (m_writer < 0)
+            return;
+        const char go = 1;
+        while (::write(m_writer, &go, 1) < 0 && errno == EINTR) {
+        }
+#endif
+    }
+
+private:
+    void close()
+    {
+#ifdef Q_OS_UNIX
+        if (m_writer >= 0)
+            ::close(m_writer);
+#endif
+        m_writer = -1;
+    }
+    int m_writer = -1;
+};
+
+} // namespace
+
+bool holdSandboxedStart(QProcess &process)
+{
+#ifdef Q_OS_UNIX
+    if (!isSandboxed(process) || process.state() != QProcess::NotRunning)
+        return false;
+    QStringList args = process.arguments();
+    const qsizetype end = args.indexOf(QStringLiteral("--"));
+    int gate[2];
+    if (end < 0 || ::pipe2(gate, O_CLOEXEC) != 0)
+        return false;
+    // The reading end goes to the sandbox like the folders' handles, and
+    // Tavrin's copy closes once it has started.
+    Handles *handles = nullptr;
+    for (QObject *child : process.children())
+        handles = handles ? handles : dynamic_cast<Handles *>(child);
+    if (!handles) {
+        ::close(gate[0]);
+        ::close(gate[1]);
+        return false;
+    }
+    handles->fds.append(gate[0]);
+    QVariantList open = process.property(kHandlesProperty).toList();
+    open.append(gate[0]);
+    process.setProperty(kHandlesProperty, open);
+    args.insert(end, QString::number(gate[0]));
+    args.insert(end, QStringLiteral("--block-fd"));
+    process.setArguments(args);
+    new Gate(process, gate[1]);
+    return true;
+#else
+    Q_UNUSED(process);
+    return false;
+#endif
+}
+
+void releaseSandboxedStart(QProcess &process)
+{
+    for (QObject *child : process.children()) {
+        if (auto *gate = dynamic_cast<Gate *>(child))
+            gate->release();
+    }
+}
 
 QString terminalPathInside(const QProcess &process, const QString &terminal)
 {

@@ -47,6 +47,15 @@ void setSandboxDisabledForTests(bool disabled);
 void setSandboxedCommand(QProcess &process, SandboxRole role, const QString &workFolder, const QString &program,
                          const QStringList &arguments, const QString &terminal = QString());
 bool isSandboxed(const QProcess &process);
+
+// Holds a sandboxed process (after setSandboxedCommand(), before
+// prepareChild() and start()): once started, its sandbox is made at once,
+// and its command waits until releaseSandboxedStart(). A Run starts the
+// program's sandbox this way while the listing compiles. False (and
+// nothing held) where the process is not sandboxed. A held process that is
+// never released is to be ended (endTree()) before it is deleted.
+bool holdSandboxedStart(QProcess &process);
+void releaseSandboxedStart(QProcess &process);
 // The descriptors the sandboxed process must inherit (prepareChild()
 // lets them through).
 QList<int> sandboxHandles(const QProcess &process);
