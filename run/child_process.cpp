@@ -179,18 +179,13 @@ void reapSoon()
         QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
 }
 
-// How many tasks (processes and their threads, which the process limit
-// counts alike: gdb has threads of its own) there are in the tree below
-// `root` (itself included), counting no further than `enough`.
-int treeSize(pid_t root, int enough)
+// The processes of the tree below `root` (itself first), at most `most`.
+QList<pid_t> treeOf(pid_t root, int most)
 {
     QList<pid_t> tree = {root};
-    int size = 0;
-    for (int i = 0; i < tree.size() && size < enough; ++i) {
+    for (int i = 0; i < tree.size() && tree.size() < most; ++i) {
         const QString tasks = QStringLiteral("/proc/%1/task").arg(tree.at(i));
-        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        size += std::max(1, int(threads.size()));
-        for (const QString &task : threads) {
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile children(tasks + u'/' + task + QStringLiteral("/children"));
             if (!children.open(QIODevice::ReadOnly))
                 continue;
@@ -199,6 +194,20 @@ int treeSize(pid_t root, int enough)
                     tree.append(c);
             }
         }
+    }
+    return tree;
+}
+
+// How many tasks (processes and their threads, which the process limit
+// counts alike: gdb has threads of its own) there are in the tree below
+// `root` (itself included), counting no further than `enough`.
+int treeSize(pid_t root, int enough)
+{
+    int size = 0;
+    for (const pid_t pid : treeOf(root, enough)) {
+        const qsizetype threads =
+            QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        size += std::max(1, int(threads));
     }
     return size;
 }
@@ -428,11 +437,17 @@ void killTree(QProcess &process)
         ::kill(-pid_t(leader), SIGKILL);
 #endif
 #ifdef Q_OS_LINUX
-    // A sandbox's processes end with its first one (its own process
-    // namespace, and its first process ends with the one Tavrin started):
-    // no need to look through every process of the system.
-    if (isSandboxed(process))
+    // A sandbox's processes all stay below the one Tavrin started (orphans
+    // go to the sandbox's first process), and they end with it anyway: no
+    // need to look through every process of the system. They are ended
+    // at once rather than when the system gets round to it.
+    if (isSandboxed(process)) {
+        if (leader > 0 && process.state() != QProcess::NotRunning) {
+            for (const pid_t pid : treeOf(pid_t(leader), 1 << 16))
+                ::kill(pid, SIGKILL);
+        }
         return;
+    }
     const bool unreaped = process.state() != QProcess::NotRunning;
     killTrees([&](const ProcInfo &p) {
         // The leader while unreaped, and its session, whose number stays

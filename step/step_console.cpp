@@ -28,6 +28,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <optional>
+
 namespace step {
 
 namespace {
@@ -613,38 +615,30 @@ QRect StepConsole::placement(const QRect &frame, const QRect &box, const QSize &
                              const QRect &available)
 {
     const int height = std::min(std::max(wanted.height(), least.height()), available.height());
-    // Beside the frame where the screen has room for it: the frame's tabs
-    // and buttons stay in sight too.
-    {
-        const int rightRoom = available.right() - frame.right();
-        const int leftRoom = frame.left() - available.left();
-        const bool right = rightRoom >= leftRoom;
+    const int y = available.top() + std::max(0, (available.height() - height) / 2);
+    // Beside `r`, on the side with more room, as wide as that room allows
+    // (up to what is wanted), if there is room enough.
+    bool right = true;
+    const auto beside = [&](const QRect &r) -> std::optional<QRect> {
+        const int rightRoom = available.right() - r.right();
+        const int leftRoom = r.left() - available.left();
+        right = rightRoom >= leftRoom;
         const int room = right ? rightRoom : leftRoom;
-        if (room >= least.width()) {
-            const int width = std::min(room, std::max(wanted.width(), least.width()));
-            const int x = right ? frame.right() + 1 : frame.left() - width;
-            const int y = available.top() + std::max(0, (available.height() - height) / 2);
-            return {x, y, width, height};
-        }
-    }
-    // Else beside the box, on the side with more room, as wide as that
-    // room allows (up to what is wanted).
-    const int rightRoom = available.right() - box.right();
-    const int leftRoom = box.left() - available.left();
-    const bool right = rightRoom >= leftRoom;
-    const int room = right ? rightRoom : leftRoom;
-    if (room >= least.width()) {
+        if (room < least.width())
+            return std::nullopt;
         const int width = std::min(room, std::max(wanted.width(), least.width()));
-        const int x = right ? box.right() + 1 : box.left() - width;
-        const int y = available.top() + std::max(0, (available.height() - height) / 2);
-        return {x, y, width, height};
-    }
+        return QRect(right ? r.right() + 1 : r.left() - width, y, width, height);
+    };
+    // Beside the frame where the screen has room for it: the frame's tabs
+    // and buttons stay in sight too; else beside the box.
+    if (const std::optional<QRect> at = beside(frame))
+        return *at;
+    if (const std::optional<QRect> at = beside(box))
+        return *at;
     // No room beside the box: on the screen, over as little of the box as
     // can be.
     const int width = std::min(std::max(wanted.width(), least.width()), available.width());
-    const int x = right ? available.right() + 1 - width : available.left();
-    const int y = available.top() + std::max(0, (available.height() - height) / 2);
-    return {x, y, width, height};
+    return {right ? available.right() + 1 - width : available.left(), y, width, height};
 }
 
 // ---------------------------------------------------------------- events

@@ -210,27 +210,9 @@ int main()
         if (!chooseWay())
             return;
         QFETCH(bool, stop);
-        const QString forks = QStringLiteral(R"(#include <cstdio>
-#include <unistd.h>
-int main()
-{
-    std::puts("forking");
-    std::fflush(stdout);
-    for (int failed = 0;;) {
-        const pid_t child = fork();
-        if (child == 0) {
-            sleep(100);
-            _exit(0);
-        }
-        if (child < 0 && ++failed % 1000 == 0)
-            usleep(1000);
-        %1
-    }
-}
-)")
-                                  // Stopped: slowly enough that Stop comes long
-                                  // before the limit, however fast the machine.
-                                  .arg(stop ? QStringLiteral("usleep(10000);") : QString());
+        // Stopped: slowly enough that Stop comes long before the limit,
+        // however fast the machine.
+        const QString forks = testing::forkingProgram(stop ? QStringLiteral("usleep(10000);") : QString());
         run::RunSession session;
         Transcript t(session);
         QSignalSpy finished(&session, &run::RunSession::finished);

@@ -777,22 +777,7 @@ private slots:
     // limit line and status, and nothing of it is left.
     void processLimitEndsAsARunDoes()
     {
-        const QString source = QStringLiteral(R"(#include <cstdio>
-#include <unistd.h>
-int main()
-{
-    std::printf("forking");
-    for (int failed = 0;;) {
-        const pid_t child = fork();
-        if (child == 0) {
-            sleep(100);
-            _exit(0);
-        }
-        if (child < 0 && ++failed % 1000 == 0)
-            usleep(1000);
-    }
-}
-)");
+        const QString source = testing::forkingProgram();
         const auto compiler = run::findCompiler();
         QVERIFY(compiler);
         // Its own folder for scratch folders, to look for what is left.

@@ -241,4 +241,27 @@ void CaseFolders::verifyAllGone() const
     QTRY_VERIFY2(entries().isEmpty(), qPrintable(entries().join(u' ')));
 }
 
+QString forkingProgram(const QString &afterEachStart)
+{
+    return QStringLiteral(R"(#include <cstdio>
+#include <unistd.h>
+int main()
+{
+    std::printf("forking");
+    std::fflush(stdout);
+    for (int failed = 0;;) {
+        const pid_t child = fork();
+        if (child == 0) {
+            sleep(100);
+            _exit(0);
+        }
+        if (child < 0 && ++failed % 1000 == 0)
+            usleep(1000);
+        %1
+    }
+}
+)")
+        .arg(afterEachStart);
+}
+
 } // namespace testing

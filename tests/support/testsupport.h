@@ -143,4 +143,9 @@ private:
     int m_cases = 0;
 };
 
+// A learner's program that prints "forking" (without a line end) and
+// then starts sleeping children without end, trying again when a start
+// fails; `afterEachStart` is a statement run after each (to slow it down).
+QString forkingProgram(const QString &afterEachStart = QString());
+
 } // namespace testing
