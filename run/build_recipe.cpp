@@ -1,4 +1,5 @@
 #include "build_recipe.h"
+#include "runtime_faults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,7 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     : m_compiler(compiler)
     , m_traits(inspectListing(source))
     , m_purpose(purpose)
+    , m_checked(purpose == BuildPurpose::Run && !checkFlags(compiler).isEmpty())
     , m_workFolder(workFolder)
     , m_linker(fastLinker(compiler))
 {
@@ -124,6 +126,14 @@ QStringList BuildRecipe::commonArguments() const
         if (m_compiler.family == Compiler::Family::Clang)
             args << QStringLiteral("-fstandalone-debug");
     }
+    // g++ sees a variable used before it has a value only when it
+    // optimises (clang at -O0 too); -O1 costs no measurable compile time.
+    else if (m_compiler.family == Compiler::Family::Gnu)
+        args << QStringLiteral("-O1");
+    // Run-time checks (part of the precompiled header's key too, so each
+    // check set has its own header).
+    if (m_checked)
+        args << checkFlags(m_compiler);
     // Columns count characters, as the listing box does, not tab stops.
     if (m_compiler.family == Compiler::Family::Gnu)
         args << QStringLiteral("-fdiagnostics-column-unit=byte");

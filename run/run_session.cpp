@@ -1,11 +1,13 @@
 #include "run_session.h"
 
+#include "checked_run.h"
+#include "content/console.h"
+
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
-#include "content/console.h"
 #include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
@@ -15,6 +17,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+
+#include <utility>
 
 namespace run {
 
@@ -45,7 +49,10 @@ public:
         , output(
               [this](const QString &text) {
                   const quint64 run = generation;
-                  emitLine(LineKind::Output, text);
+                  // The checks' own report lines are taken out of the output.
+                  const QString shown = checks ? checks->filterOutput(text) : text;
+                  if (!shown.isEmpty())
+                      emitLine(LineKind::Output, shown);
                   return generation == run;
               },
               [this] {
@@ -115,6 +122,8 @@ public:
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
     ProgramOutput output;
+    std::unique_ptr<CheckedRun> checks; // for a program built with run-time checks
+    bool faultExplained = false;
     QTimer lingering;
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
@@ -181,8 +190,15 @@ public:
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
+        checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
+        faultExplained = false;
         const quint64 run = generation;
-        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
+        QString header = headerLine(name, compilerChoice, recipe->traits().usesCompatLayer());
+        if (!recipe->checked() && header.endsWith(u'.')) {
+            header.chop(1);
+            header += QString::fromUtf8(console::kUncheckedHeader) + u'.';
+        }
+        emitLine(LineKind::Header, header);
         if (generation == run && !sandboxAvailable())
             emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
@@ -217,9 +233,11 @@ public:
         }
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
-        program->setProcessEnvironment(environmentFor(scratch->path()));
+        QProcessEnvironment env = environmentFor(scratch->path());
+        checks->addEnvironment(env);
+        program->setProcessEnvironment(env);
         setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
-        prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
+        prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
             QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
@@ -236,6 +254,13 @@ public:
         if (!program)
             return;
         adopt(*program);
+        if (checks->checked()) {
+            QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
+                if (program)
+                    endTree(*program);
+            });
+            checks->memory().watch(program->processId(), programLimits().addressSpace);
+        }
         // The program holds its terminal now; once it and all it started
         // have let go of it, everything they wrote has been read.
         if (terminal)
@@ -277,6 +302,8 @@ public:
     void endProgram()
     {
         lingering.stop();
+        if (checks)
+            checks->memory().stop();
         retire(program);
     }
 
@@ -329,7 +356,34 @@ public:
         if (!readAllOutput())
             return;
         endProgram();
-        end(endStatus(endedStatus, endedCode), limitReached());
+        const quint64 run = generation;
+        if (checks) {
+            checks->memory().stop();
+            if (const QString rest = checks->flushOutput(); !rest.isEmpty()) {
+                emitLine(LineKind::Output, rest);
+                if (generation != run)
+                    return;
+            }
+        }
+        const Limit limit = limitReached();
+        if (limit == Limit::None && checks && endedStatus == QProcess::CrashExit) {
+            // What the checks found, in one line naming the listing's line
+            // (as a compiler's message does) and in plain words.
+            const RuntimeFault fault = checks->fault();
+            if (fault.found()) {
+                if (fault.line > 0)
+                    emitLine(LineKind::Message, QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(fault.summary), fault.line);
+                else
+                    emitLine(LineKind::Message, QStringLiteral("%1: %2").arg(name, fault.summary));
+                if (generation != run)
+                    return;
+                emitLine(LineKind::Explanation, fault.explanation, fault.line);
+                if (generation != run)
+                    return;
+                faultExplained = true;
+            }
+        }
+        end(endStatus(endedStatus, endedCode), limit);
     }
 
     // The limit that ended the program, if one did.
@@ -339,6 +393,9 @@ public:
             return Limit::None;
         if (processLimitHit)
             return Limit::Processes;
+        // A checked program's memory is watched rather than limited.
+        if (checks && checks->memory().exceeded())
+            return Limit::Memory;
         return run::limitReached(endedCode, output.tail(), outOfMemoryNoted(scratch ? scratch->path() : QString()));
     }
 
@@ -385,8 +442,12 @@ public:
         endStrays();
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
+        // What the checks found has been explained already.
+        const bool explained = std::exchange(faultExplained, false);
         const QList<EndLine> lines = endLines(status, limit);
         for (const EndLine &l : lines) {
+            if (explained && l.kind == LineKind::Explanation)
+                continue;
             emitLine(l.kind, l.text);
             if (!alive || (l.kind != LineKind::Status && generation != run))
                 return;

@@ -52,6 +52,7 @@ QString ruleOf(const QString &explanation)
         QString pattern = QRegularExpression::escape(QString::fromUtf8(r.text));
         pattern.replace(QStringLiteral("\\{line\\}"), QStringLiteral("\\d+"));
         pattern.replace(QStringLiteral("\\{name\\}"), QStringLiteral(".+"));
+        pattern.replace(QStringLiteral("\\{header\\}"), QStringLiteral(".+"));
         if (r.glossary)
             pattern += QRegularExpression::escape(QString::fromUtf8(explanations::kGlossaryRef).arg(QString::fromUtf8(r.glossary)));
         const QRegularExpression whole(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(explanations::kPrefix))
@@ -164,7 +165,8 @@ private slots:
     }
 
     // Each rule's own program draws its explanation, once, naming the
-    // line of the mistake, from both compilers.
+    // line of the mistake, from both compilers; and none of its near
+    // misses draws it.
     void eachRuleWithBothCompilers_data()
     {
         QTest::addColumn<QString>("rule");
@@ -185,6 +187,10 @@ private slots:
         QVERIFY(r);
         const std::vector<Entry> entries = runToEnd(QString::fromUtf8(r->sample), compiler);
         GivenList expected{{rule, r->sampleLine}};
+        // Where the compilers see the same mistake differently.
+        const bool clang = compiler == QLatin1String("clang++");
+        if (rule == QLatin1String("uninitialised-declared") && clang)
+            expected = {{QStringLiteral("uninitialised"), 6}}; // clang names the use
         // A function left open is reported once more at the end of the program.
         if (rule == QLatin1String("function-inside-function"))
             expected << Given{QStringLiteral("missing-closing-brace"), 8};
@@ -193,6 +199,14 @@ private slots:
         for (const Given &e : given)
             ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
         QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
+
+        QVERIFY2(!r->nearMisses.empty(), "a rule without a near miss");
+        for (const char *nearMiss : r->nearMisses) {
+            const std::vector<Entry> again = runToEnd(QString::fromUtf8(nearMiss), compiler);
+            const GivenList drawn = explanationsIn(again);
+            for (const Given &e : drawn)
+                QVERIFY2(e.rule != rule && !e.rule.startsWith(u'<'), qPrintable(all(again)));
+        }
     }
 
     // The five spot-the-error exercises as stored, and exercise 3 with its
@@ -223,10 +237,10 @@ private slots:
             << GivenList{g("missing-semicolon", 11), g("undeclared", 13), g("unterminated-string", 15)};
         QTest::newRow("exercise 4, g++")
             << exerciseListing(4) << "g++"
-            << GivenList{g("undeclared", 7), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("empty-for-body", 9)};
         QTest::newRow("exercise 4, clang++")
             << exerciseListing(4) << "clang++"
-            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-for-body", 9)};
         QTest::newRow("exercise 5, g++")
             << exerciseListing(5) << "g++"
             << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
@@ -260,45 +274,48 @@ private slots:
     }
 
     // A program that ends by a signal is explained just before its status
-    // line; one that ends normally is not.
+    // line, by what the run-time checks found where they found something,
+    // else by the signal; one that ends normally is not.
     void abnormalEnds_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("signal"); // empty: none
+        QTest::addColumn<QString>("signal");      // empty: none
+        QTest::addColumn<QString>("explanation"); // how it begins; empty: the signal's own
 
-        QTest::newRow("past the end of an array")
-            << "int main()\n{\n\tint *p = nullptr;\n\tvolatile int i = 0;\n\tp[i] = 1;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGSEGV");
-        QTest::newRow("division by zero")
-            << "#include <iostream>\nint main()\n{\n\tvolatile int zero = 0;\n\tstd::cout << 10 / zero;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGFPE");
+        QTest::newRow("memory out of reach")
+            << "int main()\n{\n\tint *p = (int *)0x12345678;\n\t*p = 1;\n\treturn 0;\n}\n"
+            << QStringLiteral("SIGABRT") << QStringLiteral("Explanation: line 4 uses memory the program does not own");
         QTest::newRow("failed string operation")
             << "#include <string>\nint main()\n{\n\tstd::string s = \"abc\";\n\treturn s.substr(7).size();\n}\n"
-            << QStringLiteral("SIGABRT");
-        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString();
+            << QStringLiteral("SIGABRT") << QString();
+        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString() << QString();
     }
 
     void abnormalEnds()
     {
         QFETCH(QString, source);
         QFETCH(QString, signal);
-        const std::vector<Entry> entries = runToEnd(source, QStringLiteral("g++"));
-        QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
-        std::vector<Entry> explained;
-        for (const Entry &e : entries)
-            if (e.kind == LineKind::Explanation)
-                explained.push_back(e);
-        if (signal.isEmpty()) {
-            QVERIFY2(explained.empty(), qPrintable(all(entries)));
-            return;
+        QFETCH(QString, explanation);
+        for (const char *compiler : {"g++", "clang++"}) {
+            const std::vector<Entry> entries = runToEnd(source, QString::fromLatin1(compiler));
+            QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
+            std::vector<Entry> explained;
+            for (const Entry &e : entries)
+                if (e.kind == LineKind::Explanation)
+                    explained.push_back(e);
+            if (signal.isEmpty()) {
+                QVERIFY2(explained.empty(), qPrintable(all(entries)));
+                continue;
+            }
+            QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
+            QCOMPARE(explained.size(), std::size_t(1));
+            const Entry &e = entries[entries.size() - 2];
+            QCOMPARE(int(e.kind), int(LineKind::Explanation));
+            if (explanation.isEmpty())
+                QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
+            else
+                QVERIFY2(e.text.startsWith(explanation), qPrintable(all(entries)));
         }
-        QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
-        QCOMPARE(explained.size(), std::size_t(1));
-        const Entry &e = entries[entries.size() - 2];
-        QCOMPARE(int(e.kind), int(LineKind::Explanation));
-        QVERIFY(e.text.startsWith(QLatin1String("Explanation: ")));
-        QVERIFY(e.text.contains(QLatin1String("Step Through (F10) shows the line where it happened.")));
-        QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
     }
 
     // A program ended at the memory limit is explained as running out of

@@ -222,10 +222,11 @@ private slots:
             << false << "x" << "Program finished with exit code 3.";
         QTest::newRow("no include at all") << "int main() { return 0; }\n" << false << ""
                                            << "Program finished with exit code 0.";
-        QTest::newRow("segmentation fault")
+        // The run-time checks catch it first; a crash stays a crash.
+        QTest::newRow("null pointer")
             << "#include <iostream>\nint main()\n{\n\tstd::cout << \"before\" << std::endl;\n"
                "\tvolatile int *p = nullptr;\n\t*p = 1;\n}\n"
-            << false << "before\n" << "Program ended by signal 11 (SIGSEGV).";
+            << false << "before\n" << "Program ended by signal 6 (SIGABRT).";
         QTest::newRow("abort") << "#include <cstdlib>\nint main() { std::abort(); }\n" << false << ""
                                << "Program ended by signal 6 (SIGABRT).";
         // What the program started ends with it (cleanup() looks).
@@ -487,7 +488,7 @@ private slots:
         QCOMPARE(seenBeforeAnswer, QStringLiteral("tty 1\nName? "));
         QCOMPARE(t.output(), QStringLiteral("tty 1\nName? one Ada\ntwo\nthree\n"));
         QCOMPARE(t.entries.back().kind, LineKind::Status);
-        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
     }
 
     // A beginner's runaway loop meets a limit, and the transcript says
@@ -500,7 +501,7 @@ private slots:
         QTest::newRow("memory") << "#include <vector>\nint main()\n{\n\tstd::vector<long> v;\n\tfor (long i = 0; i < 10; )\n"
                                    "\t\tv.push_back(i);\n}\n"
                                 << QStringLiteral("The program used more memory than Tavrin allows (%1) and was ended.")
-                                << QStringLiteral("Program ended by signal 6 (SIGABRT).");
+                                << QStringLiteral("Program ended by signal 9 (SIGKILL).");
         QTest::newRow("file size") << "#include <fstream>\nint main()\n{\n\tstd::ofstream f(\"big.txt\");\n\tfor (;;)\n"
                                       "\t\tf << \"0123456789012345678901234567890123456789\\n\";\n}\n"
                                    << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.")
