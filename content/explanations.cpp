@@ -1432,6 +1432,7 @@ const FaultTexts &faultTexts()
         .shortRecursion = "{function} calls itself without end",
         .shortMissingReturn = "{function} ended without a return",
         .shortOther = "{name}",
+        .shortMemory = "more memory than Tavrin allows",
     };
     return texts;
 }

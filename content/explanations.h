@@ -114,6 +114,8 @@ struct FaultTexts {
     // For the position line of Step Through: {array} {function} {name}.
     const char *shortIndex, *shortOverflow, *shortFreed, *shortMoved, *shortDeadLocal, *shortNull, *shortBadMemory,
         *shortDivision, *shortRecursion, *shortMissingReturn, *shortOther;
+    // For the position line of a program stopped at Tavrin's memory limit.
+    const char *shortMemory;
 };
 const FaultTexts &faultTexts();
 

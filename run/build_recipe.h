@@ -55,8 +55,8 @@ public:
     const ListingTraits &traits() const { return m_traits; }
     BuildPurpose purpose() const { return m_purpose; }
     // The program is built with run-time checks (AddressSanitizer,
-    // UndefinedBehaviorSanitizer, the library's assertions): every run
-    // whose compiler has them.
+    // UndefinedBehaviorSanitizer, the library's assertions): every build,
+    // for a run or for stepping, whose compiler has them.
     bool checked() const { return m_checked; }
 
     // The name of the executable to build in the work folder.

@@ -19,11 +19,11 @@ CheckedRun::CheckedRun(bool checked, const QString &scratchFolder, const QString
 {
 }
 
-void CheckedRun::addEnvironment(QProcessEnvironment &env) const
+void CheckedRun::addEnvironment(QProcessEnvironment &env, quint64 memoryLimit) const
 {
     if (!m_checked)
         return;
-    for (const QString &e : checkedEnvironment(m_reportBase))
+    for (const QString &e : checkedEnvironment(m_reportBase, memoryLimit))
         env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
 }
 
@@ -40,6 +40,8 @@ QString CheckedRun::flushOutput()
 void CheckedRun::newRun()
 {
     m_filter = ReportFilter(m_sourceFile);
+    m_fault.reset();
+    m_explained = false;
     const QFileInfo base(m_reportBase);
     const QStringList files = base.dir().entryList({base.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::System);
     // A link is removed itself, never what it points to.
@@ -47,10 +49,13 @@ void CheckedRun::newRun()
         QFile::remove(base.dir().filePath(name));
 }
 
-RuntimeFault CheckedRun::fault() const
+const RuntimeFault &CheckedRun::fault()
 {
+    if (m_fault)
+        return *m_fault;
+    m_fault = RuntimeFault{};
     if (!m_checked)
-        return {};
+        return *m_fault;
     QString report = m_filter.report();
     const QFileInfo base(m_reportBase);
     const QStringList files = base.dir().entryList({base.fileName() + QStringLiteral(".*")}, QDir::Files, QDir::Name);
@@ -61,9 +66,26 @@ RuntimeFault CheckedRun::fault() const
             continue;
         report += u'\n' + QString::fromUtf8(f.read(kReportLimit));
     }
-    if (report.trimmed().isEmpty())
+    if (!report.trimmed().isEmpty())
+        m_fault = readFaultReport(report, m_sourceFile, m_source);
+    return *m_fault;
+}
+
+QList<EndLine> CheckedRun::faultLines(const QString &name)
+{
+    const RuntimeFault &f = fault();
+    // (Memory past the limit is the limit's own line.)
+    if (!f.found() || f.kind == FaultKind::OutOfMemory)
         return {};
-    return readFaultReport(report, m_sourceFile, m_source);
+    m_explained = true;
+    const QString where = f.line > 0 ? QStringLiteral("%1:%2: %3").arg(name).arg(f.line).arg(f.summary)
+                                     : QStringLiteral("%1: %2").arg(name, f.summary);
+    return {{LineKind::Message, where, f.line}, {LineKind::Explanation, f.explanation, f.line}};
+}
+
+bool CheckedRun::outOfMemory()
+{
+    return m_checked && (m_memory.exceeded() || fault().kind == FaultKind::OutOfMemory);
 }
 
 } // namespace run

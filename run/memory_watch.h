@@ -3,8 +3,13 @@
 // resident memory, as fuzzers keep theirs: AddressSanitizer reserves a
 // vast address space before main() starts, so the address-space limit an
 // unchecked program runs under would stop every checked one at once.
-// Polls the program and the processes of its session (it leads one) a few
-// times a second, from the event loop; never blocks.
+//
+// What is watched is a process and everything below it: in a sandbox the
+// process Tavrin started is the sandbox's own, and the program (with all
+// it started, which cannot leave the sandbox's process tree) runs below
+// it; outside one, what left the tree but stayed in the session the
+// process leads counts too. Polls a few times a second, from the event
+// loop; never blocks.
 #include <QObject>
 #include <QTimer>
 
@@ -17,14 +22,16 @@ class MemoryWatch : public QObject
 public:
     explicit MemoryWatch(QObject *parent = nullptr);
 
-    // Starts watching the session led by `pid`; stops watching what it
-    // watched before.
+    // Starts watching `pid` and everything below it; stops watching what
+    // it watched before.
     void watch(qint64 pid, quint64 limitBytes);
     void stop();
     bool exceeded() const { return m_exceeded; }
 
-    // The resident memory of the processes of session `sid`, in bytes.
-    static quint64 residentMemory(qint64 sid);
+    // The resident memory of `pid` and every process below it, in bytes;
+    // with `session`, also of every other process of the session `pid`
+    // leads.
+    static quint64 residentMemory(qint64 pid, bool session = false);
 
 signals:
     // Once, the first time the memory was found past the limit; the

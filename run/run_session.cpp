@@ -123,7 +123,6 @@ public:
     std::unique_ptr<Terminal> terminal;
     ProgramOutput output;
     std::unique_ptr<CheckedRun> checks; // for a program built with run-time checks
-    bool faultExplained = false;
     QTimer lingering;
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
@@ -157,6 +156,7 @@ public:
     {
         keepBuild = false;
         pendingInput.clear();
+        checks.reset();
         name = sessionName(listingName);
         source = text;
         compilerChoice = c;
@@ -191,14 +191,8 @@ public:
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
         checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
-        faultExplained = false;
         const quint64 run = generation;
-        QString header = headerLine(name, compilerChoice, recipe->traits().usesCompatLayer());
-        if (!recipe->checked() && header.endsWith(u'.')) {
-            header.chop(1);
-            header += QString::fromUtf8(console::kUncheckedHeader) + u'.';
-        }
-        emitLine(LineKind::Header, header);
+        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer(), recipe->checked()));
         if (generation == run && !sandboxAvailable())
             emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
@@ -234,7 +228,12 @@ public:
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
         QProcessEnvironment env = environmentFor(scratch->path());
-        checks->addEnvironment(env);
+        // The checks end a program at the memory limit themselves, so
+        // that what it printed is flushed and shown; the watch ends
+        // whatever escapes them (what the program started), a sixteenth
+        // past it.
+        const quint64 memoryLimit = programLimits().addressSpace;
+        checks->addEnvironment(env, memoryLimit);
         program->setProcessEnvironment(env);
         setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
         prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
@@ -259,7 +258,7 @@ public:
                 if (program)
                     endTree(*program);
             });
-            checks->memory().watch(program->processId(), programLimits().addressSpace);
+            checks->memory().watch(program->processId(), memoryLimit + memoryLimit / 16);
         }
         // The program holds its terminal now; once it and all it started
         // have let go of it, everything they wrote has been read.
@@ -279,6 +278,8 @@ public:
     {
         programEnded = false;
         farEndGone = false;
+        if (checks)
+            checks->newRun();
         pendingInput = input;
         startProgram();
     }
@@ -369,18 +370,10 @@ public:
         if (limit == Limit::None && checks && endedStatus == QProcess::CrashExit) {
             // What the checks found, in one line naming the listing's line
             // (as a compiler's message does) and in plain words.
-            const RuntimeFault fault = checks->fault();
-            if (fault.found()) {
-                if (fault.line > 0)
-                    emitLine(LineKind::Message, QStringLiteral("%1:%2: %3").arg(name).arg(fault.line).arg(fault.summary), fault.line);
-                else
-                    emitLine(LineKind::Message, QStringLiteral("%1: %2").arg(name, fault.summary));
+            for (const EndLine &l : checks->faultLines(name)) {
+                emitLine(l.kind, l.text, l.listingLine);
                 if (generation != run)
                     return;
-                emitLine(LineKind::Explanation, fault.explanation, fault.line);
-                if (generation != run)
-                    return;
-                faultExplained = true;
             }
         }
         end(endStatus(endedStatus, endedCode), limit);
@@ -394,7 +387,7 @@ public:
         if (processLimitHit)
             return Limit::Processes;
         // A checked program's memory is watched rather than limited.
-        if (checks && checks->memory().exceeded())
+        if (checks && checks->outOfMemory())
             return Limit::Memory;
         return run::limitReached(endedCode, output.tail(), outOfMemoryNoted(scratch ? scratch->path() : QString()));
     }
@@ -442,12 +435,9 @@ public:
         endStrays();
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
-        // What the checks found has been explained already.
-        const bool explained = std::exchange(faultExplained, false);
-        const QList<EndLine> lines = endLines(status, limit);
+        // (What the checks found has been explained already.)
+        const QList<EndLine> lines = endLines(status, limit, checks && checks->explained());
         for (const EndLine &l : lines) {
-            if (explained && l.kind == LineKind::Explanation)
-                continue;
             emitLine(l.kind, l.text);
             if (!alive || (l.kind != LineKind::Status && generation != run))
                 return;

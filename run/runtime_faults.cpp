@@ -263,6 +263,16 @@ RuntimeFault readFaultReport(const QString &text, const QString &sourceFile, con
         return finish(FaultKind::Other, texts.other, texts.shortOther);
     }
 
+    // An allocation that failed: the memory limit's own lines say it.
+    static const QRegularExpression failedAllocation(QStringLiteral(
+        "^==\\d+==(?:ERROR: )?AddressSanitizer(?: failed to allocate|: (?:out of memory|requested allocation size"
+        "|allocation-size-too-big|calloc parameters overflow|hard rss limit|pvalloc parameters overflow"
+        "|invalid allocation))"));
+    if (report.find(failedAllocation) >= 0) {
+        fault.kind = FaultKind::OutOfMemory;
+        return fault;
+    }
+
     // AddressSanitizer: "==1234==ERROR: AddressSanitizer: heap-use-after-free on address ..."
     static const QRegularExpression asan(QStringLiteral("^==\\d+==ERROR: AddressSanitizer: ([\\w-]+)"));
     const qsizetype at = report.find(asan, 0, &m);
@@ -367,7 +377,7 @@ RuntimeFault readFaultReport(const QString &text, const QString &sourceFile, con
 
 namespace {
 
-// A report's first line names itself within this many characters.
+// A report's lines name themselves within this many characters.
 constexpr qsizetype kLongestReportStart = 1024;
 
 const QRegularExpression &reportStart(const QString &sourceName)
@@ -384,50 +394,132 @@ const QRegularExpression &reportStart(const QString &sourceName)
     return *it;
 }
 
+// A line that goes on a report once one has begun: a stack frame, an
+// empty line, a note, the checks' own lines, another report's start.
+const QRegularExpression &reportLine()
+{
+    static const QRegularExpression line(QStringLiteral(
+        "^(?:\\s*#\\d+ 0x|\\s*\\r?\\n?$|SUMMARY: |==\\d+==|AddressSanitizer|UndefinedBehaviorSanitizer"
+        "|\\S*:\\d+:\\d+: (?:runtime error|note): |0x[0-9a-f]+: note: |\\s+[0-9a-f]{2}(?: [0-9a-f ]{2})* *\\r?\\n?$"
+        "|\\s+\\^|/\\S+:\\d+: .*: Assertion '.*' failed\\."
+        // AddressSanitizer's, where its report file could not be written
+        "|(?:READ|WRITE) of size |Address 0x|0x[0-9a-f]+ is located |This frame has |\\s+\\[\\d+, \\d+\\) '"
+        "|HINT: |Hint: |freed by thread |previously allocated by thread |Shadow byte|\\s+0x[0-9a-f]+: "
+        "|\\s+[A-Z][\\w -]+: [0-9a-f]{2}|The signal is caused by |Thread T\\d|\\s+\\(longjmp)"));
+    return line;
+}
+
 } // namespace
 
 ReportFilter::ReportFilter(const QString &sourceFile)
-    : m_sourceName(QFileInfo(sourceFile).fileName())
+    : m_sourceFile(sourceFile)
+    , m_sourceName(QFileInfo(sourceFile).fileName())
 {
+}
+
+// Reports on the terminal (g++'s UndefinedBehaviorSanitizer, the
+// library's assertions) may begin in the middle of a line the program
+// left unfinished: they name the compiled file or a library header by
+// its whole path.
+qsizetype ReportFilter::reportStartIn(const QString &line) const
+{
+    const QRegularExpression &start = reportStart(m_sourceName);
+    if (!m_midLine && start.match(line).hasMatch())
+        return 0;
+    for (qsizetype at = line.indexOf(u'/', m_midLine ? 0 : 1); at >= 0; at = line.indexOf(u'/', at + 1)) {
+        const QStringView rest = QStringView(line).mid(at);
+        if ((rest.startsWith(QString(m_sourceFile + u':')) || rest.startsWith(QLatin1String("/usr/")))
+            && start.match(rest).hasMatch())
+            return at;
+    }
+    return -1;
+}
+
+// Where in an unfinished line a report's start may be under way, or -1.
+qsizetype ReportFilter::unfinishedStartIn(const QString &line) const
+{
+    const QRegularExpression &start = reportStart(m_sourceName);
+    const QString file = m_sourceFile + u':';
+    const QString name = m_sourceName + u':';
+    // Only the beginnings reports really have: what a program prints
+    // without a line end (a prompt) must show as it comes.
+    const auto mayBegin = [&](QStringView text, bool atLineStart) {
+        if (text.size() >= kLongestReportStart)
+            return false;
+        QStringList beginnings = {file, QStringLiteral("/usr/")};
+        if (atLineStart)
+            beginnings << name << QStringLiteral("AddressSanitizer:DEADLYSIGNAL") << QStringLiteral("==");
+        for (const QString &b : std::as_const(beginnings)) {
+            if (b.startsWith(text))
+                return true;
+            if (text.startsWith(b)) {
+                const QRegularExpressionMatch m = start.match(text.toString(), 0, QRegularExpression::PartialPreferFirstMatch);
+                return m.hasMatch() || m.hasPartialMatch();
+            }
+        }
+        return false;
+    };
+    if (!m_midLine && mayBegin(line, true))
+        return 0;
+    for (qsizetype at = line.indexOf(u'/', m_midLine ? 0 : 1); at >= 0; at = line.indexOf(u'/', at + 1)) {
+        if (mayBegin(QStringView(line).mid(at), false))
+            return at;
+    }
+    return -1;
 }
 
 QString ReportFilter::take(const QString &piece)
 {
-    if (m_inReport) {
-        m_report += piece;
-        return {};
-    }
     const QString text = m_waiting + piece;
     m_waiting.clear();
-    const QRegularExpression &start = reportStart(m_sourceName);
     QString own;
+    const auto passOn = [&](const QString &part) {
+        if (part.isEmpty())
+            return;
+        own += part;
+        m_midLine = !part.endsWith(u'\n');
+    };
     qsizetype from = 0;
     while (from < text.size()) {
         const qsizetype end = text.indexOf(u'\n', from);
-        if (end < 0) {
-            // An unfinished line: it waits if it may still become a report's.
-            const QString rest = text.mid(from);
-            const QRegularExpressionMatch m = start.match(rest, 0, QRegularExpression::PartialPreferFirstMatch);
-            if (m.hasMatch()) {
-                m_inReport = true;
-                m_report = rest;
-            } else if (m.hasPartialMatch() && rest.size() < kLongestReportStart) {
-                // (A longer one is the program's own: a line without end
-                // must still show as it comes.)
-                m_waiting = rest;
-            } else {
-                own += rest;
+        const bool complete = end >= 0;
+        const QString line = complete ? text.mid(from, end - from + 1) : text.mid(from);
+        from = complete ? end + 1 : text.size();
+        if (m_inReport) {
+            // The report's frames, notes and the checks' own lines; the
+            // first other line is the program's again.
+            if (complete && (reportLine().match(line).hasMatch() || reportStart(m_sourceName).match(line).hasMatch())) {
+                m_report += line;
+                continue;
             }
+            if (!complete && line.size() < kLongestReportStart) {
+                const QRegularExpressionMatch m = reportLine().match(line, 0, QRegularExpression::PartialPreferFirstMatch);
+                if (m.hasMatch() || m.hasPartialMatch()) {
+                    m_waiting = line;
+                    return own;
+                }
+            }
+            m_inReport = false;
+            m_midLine = false;
+        }
+        if (complete) {
+            if (const qsizetype at = reportStartIn(line); at >= 0) {
+                passOn(line.left(at));
+                m_report += line.mid(at);
+                m_inReport = true;
+                continue;
+            }
+            passOn(line);
+            continue;
+        }
+        // An unfinished line waits from where it may still become a
+        // report's start; a long one is the program's own.
+        if (const qsizetype at = unfinishedStartIn(line); at >= 0) {
+            passOn(line.left(at));
+            m_waiting = line.mid(at);
             return own;
         }
-        const QString line = text.mid(from, end - from + 1);
-        if (start.match(line).hasMatch()) {
-            m_inReport = true;
-            m_report = text.mid(from);
-            return own;
-        }
-        own += line;
-        from = end + 1;
+        passOn(line);
     }
     return own;
 }
@@ -436,11 +528,21 @@ QString ReportFilter::flush()
 {
     QString rest;
     rest.swap(m_waiting);
-    if (!m_inReport && reportStart(m_sourceName).match(rest).hasMatch()) {
+    if (rest.isEmpty())
+        return {};
+    if ((m_inReport && reportLine().match(rest).hasMatch()) || reportStartIn(rest) == 0) {
         m_inReport = true;
-        m_report = rest;
+        m_report += rest;
         return {};
     }
+    if (const qsizetype at = reportStartIn(rest); at > 0) {
+        m_report += rest.mid(at);
+        m_inReport = true;
+        rest.truncate(at);
+    } else {
+        m_inReport = false;
+    }
+    m_midLine = !rest.endsWith(u'\n');
     return rest;
 }
 
@@ -451,18 +553,21 @@ QStringList checkFlags(const Compiler &compiler)
     // object-size is left out: where it fires first (g++ at -O1), its report
     // lacks the sizes AddressSanitizer gives for the same fault.
     return {QStringLiteral("-fsanitize=address,undefined"), QStringLiteral("-fno-sanitize=object-size"),
-            QStringLiteral("-fno-omit-frame-pointer"), QStringLiteral("-g1"), QStringLiteral("-D_GLIBCXX_ASSERTIONS")};
+            QStringLiteral("-fno-omit-frame-pointer"), QStringLiteral("-D_GLIBCXX_ASSERTIONS")};
 }
 
-QStringList checkedEnvironment(const QString &reportBase)
+QStringList checkedEnvironment(const QString &reportBase, quint64 memoryLimit)
 {
+    const QString ownLimit = memoryLimit > 0 ? QStringLiteral(":hard_rss_limit_mb=%1").arg(memoryLimit >> 20) : QString();
     const QString common = QStringLiteral("color=never:log_path=%1:abort_on_error=1:halt_on_error=1").arg(reportBase);
     return {
         // Leaks are not faults a beginner's program is stopped for; the
-        // memory limit is Tavrin's (it watches the resident memory).
+        // memory limit is Tavrin's (it watches the resident memory), and
+        // an allocation that fails ends the program with a report, as
+        // running out of memory.
         QStringLiteral("ASAN_OPTIONS=%1:detect_stack_use_after_return=1:handle_abort=1:detect_leaks=0:"
-                       "allocator_may_return_null=1:print_summary=1")
-            .arg(common),
+                       "allocator_may_return_null=0:print_summary=1%2")
+            .arg(common, ownLimit),
         QStringLiteral("UBSAN_OPTIONS=%1:print_stacktrace=1").arg(common),
     };
 }

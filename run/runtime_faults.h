@@ -24,6 +24,7 @@ enum class FaultKind {
     DivisionByZero,
     Recursion,         // a function calling itself without end
     MissingReturn,
+    OutOfMemory,       // an allocation that failed: told as Tavrin's memory limit
     Other,             // some other fault the checks found
 };
 
@@ -50,38 +51,47 @@ bool isLibraryAssertion(const QString &line);
 
 // Separates a checked program's output from the checks' report, which
 // some of them write onto the program's terminal (g++'s
-// UndefinedBehaviorSanitizer, the library's assertions): everything from
-// the first line of a report on is the report's, since the first fault
-// ends the program.
+// UndefinedBehaviorSanitizer, the library's assertions): a report's first
+// line (which may begin in the middle of a line the program left
+// unfinished), and after it its stack frames, notes and the checks' own
+// lines, are the report's; the first other line is the program's again
+// (its last output, flushed as the checks end it, follows their report).
 class ReportFilter
 {
 public:
     explicit ReportFilter(const QString &sourceFile);
     // Takes a piece of output; returns what of it is the program's own. A
-    // last, unfinished line that may begin a report waits for the rest.
+    // last, unfinished line that may be a report's waits for the rest.
     QString take(const QString &piece);
-    // At the end: what still waits and is not a report.
+    // At the end: what still waits and is not a report's.
     QString flush();
     const QString &report() const { return m_report; }
-    bool inReport() const { return m_inReport; }
 
 private:
+    qsizetype reportStartIn(const QString &line) const;
+    qsizetype unfinishedStartIn(const QString &line) const;
+
+    QString m_sourceFile;
     QString m_sourceName;
     QString m_waiting;
     QString m_report;
     bool m_inReport = false;
+    bool m_midLine = false; // the program's last output left its line unfinished
 };
 
 // The compiler flags of a checked build: AddressSanitizer and
-// UndefinedBehaviorSanitizer, the standard library's assertions, and the
-// line tables the reports need; empty for a compiler without them.
+// UndefinedBehaviorSanitizer and the standard library's assertions;
+// empty for a compiler without them. (The reports need line tables at
+// least: the build adds them, or full debug information.)
 QStringList checkFlags(const Compiler &compiler);
 
 // The environment a checked program runs with: reports without colour
 // into files `reportBase`.<pid> instead of onto the terminal, the first
 // fault ending the program by SIGABRT (a crash stays a crash), a pointer
-// to a returned function's local caught, and Tavrin's own memory limit in
-// place of the checker's.
-QStringList checkedEnvironment(const QString &reportBase);
+// to a returned function's local caught, and no address-space limit of
+// the checker's. With `memoryLimit` (bytes), the checks end the program
+// themselves once its resident memory is past it, after flushing its
+// output, as at any fault.
+QStringList checkedEnvironment(const QString &reportBase, quint64 memoryLimit = 0);
 
 } // namespace run

@@ -44,7 +44,7 @@ class RuntimeFaultsTest : public QObject
         QStringList args{QStringLiteral("-std=c++17")};
         if (compiler.family == run::Compiler::Family::Gnu)
             args << QStringLiteral("-O1");
-        args << run::checkFlags(compiler) << file << QStringLiteral("-o") << QDir(folder).filePath(QStringLiteral("program"));
+        args << run::checkFlags(compiler) << QStringLiteral("-g1") << file << QStringLiteral("-o") << QDir(folder).filePath(QStringLiteral("program"));
         QProcess cc;
         cc.start(compiler.program, args);
         if (!cc.waitForFinished(testing::kRunTimeout) || cc.exitCode() != 0) {
@@ -149,6 +149,13 @@ class RuntimeFaultsTest : public QObject
              "\tstd::cout << sign(-1) << std::endl;\n\treturn 0;\n}\n",
              run::FaultKind::MissingReturn, 2,
              "Explanation: the function sign (line 2) reached its end without a return", "sign ended without a return"},
+            {"a pointer to a local of a function that has returned",
+             "#include <iostream>\nint *keep(int *p)\n{\n\treturn p;\n}\nint *make()\n{\n\tint local = 5;\n"
+             "\treturn keep(&local);\n}\nint main()\n{\n\tint *p = make();\n\tstd::cout << *p << std::endl;\n"
+             "\treturn 0;\n}\n",
+             run::FaultKind::DeadLocal, 14,
+             "Explanation: line 14 uses the local variable local of a function that has already returned",
+             "local used after its function returned"},
             {"a clean program",
              "#include <iostream>\nint main()\n{\n\tint marks[5] = {1, 2, 3, 4, 5};\n\tint total = 0;\n"
              "\tfor (int i = 0; i < 5; i++)\n\t\ttotal += marks[i];\n\tstd::cout << total << std::endl;\n\treturn 0;\n}\n",
@@ -199,6 +206,70 @@ private slots:
         QVERIFY2(!fault.explanation.contains(folder.path()) && !fault.explanation.contains(QLatin1String("0x")), qPrintable(seen));
         // The report went to its file, not to the program's output.
         QVERIFY2(!built.output.contains(QLatin1String("Sanitizer")), qPrintable(built.output.right(2000)));
+    }
+
+    // The checks' lines on the program's terminal are taken out of its
+    // output, whether they come before or after its last, unfinished
+    // line; what the program prints itself shows as it comes.
+    void reportFilter_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("atOnce"); // what shows before the end
+        QTest::addColumn<QString>("own");    // everything the program's, at the end
+        QTest::addColumn<QString>("report"); // how the report begins, or empty: none
+        const QString ub = QStringLiteral("/tmp/x/listing.cpp:6:8: runtime error: store to null pointer of type 'int'\n"
+                                          "    #0 0x55d0c1 in main /tmp/x/listing.cpp:6\n"
+                                          "    #1 0x7f1846 in __libc_start_call_main ../sysdeps/nptl/libc_start_call_main.h:58\n\n");
+        const QString assertion = QStringLiteral(
+            "/usr/include/c++/12/bits/stl_vector.h:1123: std::vector<_Tp, _Alloc>::reference std::vector<_Tp, "
+            "_Alloc>::operator[](size_type) [with _Tp = int]: Assertion '__n < this->size()' failed.\n");
+        QTest::newRow("a report glued to the program's unfinished line")
+            << QStringList{QStringLiteral("Result: "), ub} << QStringLiteral("Result: ") << QStringLiteral("Result: ")
+            << QStringLiteral("/tmp/x/listing.cpp:6:8: runtime error");
+        QTest::newRow("the same in one piece")
+            << QStringList{QStringLiteral("Result: ") + ub} << QStringLiteral("Result: ") << QStringLiteral("Result: ")
+            << QStringLiteral("/tmp/x/listing.cpp:6:8: runtime error");
+        QTest::newRow("a report split between pieces")
+            << QStringList{QStringLiteral("ok\nSum: /tmp/x/list"), ub.mid(11, 30), ub.mid(41)}
+            << QStringLiteral("ok\nSum: ") << QStringLiteral("ok\nSum: ") << QStringLiteral("/tmp/x/listing.cpp:6:8: runtime error");
+        QTest::newRow("output flushed after the report")
+            << QStringList{QStringLiteral("Marks:\n"), ub, QStringLiteral("Total: ")} << QStringLiteral("Marks:\nTotal: ")
+            << QStringLiteral("Marks:\nTotal: ") << QStringLiteral("/tmp/x/listing.cpp:6:8: runtime error");
+        QTest::newRow("a library assertion, then the flushed output")
+            << QStringList{assertion, QStringLiteral("Sum: ")} << QStringLiteral("Sum: ") << QStringLiteral("Sum: ")
+            << QStringLiteral("/usr/include/c++/12/bits/stl_vector.h:1123:");
+        QTest::newRow("a prompt without spaces")
+            << QStringList{QStringLiteral("x=")} << QStringLiteral("x=") << QStringLiteral("x=") << QString();
+        QTest::newRow("a fraction without a line end")
+            << QStringList{QStringLiteral("3/4")} << QStringLiteral("3/4") << QStringLiteral("3/4") << QString();
+        QTest::newRow("paths the program prints")
+            << QStringList{QStringLiteral("/home/ada/notes.txt\n/usr/share/dict/words: 12 words\n")}
+            << QStringLiteral("/home/ada/notes.txt\n/usr/share/dict/words: 12 words\n")
+            << QStringLiteral("/home/ada/notes.txt\n/usr/share/dict/words: 12 words\n") << QString();
+        QTest::newRow("what may begin a report waits for its end")
+            << QStringList{QStringLiteral("Folder: /us")} << QStringLiteral("Folder: ") << QStringLiteral("Folder: /us")
+            << QString();
+        const QString endless = QStringLiteral("==") + QString(3000, u'7');
+        QTest::newRow("an endless line shows as it comes") << QStringList{endless} << endless << endless << QString();
+    }
+
+    void reportFilter()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, atOnce);
+        QFETCH(QString, own);
+        QFETCH(QString, report);
+        run::ReportFilter filter(QStringLiteral("/tmp/x/listing.cpp"));
+        QString shown;
+        for (const QString &piece : std::as_const(pieces))
+            shown += filter.take(piece);
+        QCOMPARE(shown, atOnce);
+        shown += filter.flush();
+        QCOMPARE(shown, own);
+        if (report.isEmpty())
+            QVERIFY2(filter.report().isEmpty(), qPrintable(filter.report()));
+        else
+            QVERIFY2(filter.report().startsWith(report) && filter.report().endsWith(u'\n'), qPrintable(filter.report()));
     }
 
     // The same programs run as the learner runs them: the transcript has
