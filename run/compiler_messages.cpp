@@ -37,12 +37,12 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     if (m.hasMatch())
         return ours(m.captured(1)) ? QStringLiteral("%1: %2 (in function %3)").arg(name, m.captured(3), quoted(m.captured(2)))
                                    : QStringLiteral("%1: %2").arg(name, m.captured(3));
-    // lld: "ld.lld: error: undefined symbol: area(int, int)"
-    static const QRegularExpression lldSymbol(QStringLiteral("^ld\\.lld: error: undefined symbol: (.+)$"));
+    // lld and mold: "ld.lld: error: undefined symbol: area(int, int)"
+    static const QRegularExpression lldSymbol(QStringLiteral("^(?:ld\\.lld|mold): error: undefined symbol: (.+)$"));
     m = lldSymbol.match(message);
     if (m.hasMatch())
         return QStringLiteral("%1: undefined reference to %2").arg(name, quoted(m.captured(1)));
-    // lld: ">>> referenced by listing.cpp", ">>>   /tmp/x/ccAbCdEf.o:(main)"
+    // lld and mold: ">>> referenced by listing.cpp", ">>>   /tmp/x/ccAbCdEf.o:(main)"
     static const QRegularExpression lldWhere(QStringLiteral("^>>>\\s+(?:referenced by\\s+)?(\\S+?)(?::\\((.+)\\))?$"));
     m = lldWhere.match(message);
     if (m.hasMatch())

@@ -546,10 +546,20 @@ QString ReportFilter::flush()
     return rest;
 }
 
+namespace {
+bool checksDisabled = false;
+}
+
+void setChecksDisabledForTests(bool disabled) { checksDisabled = disabled; }
+
 QStringList checkFlags(const Compiler &compiler)
 {
-    if (compiler.family != Compiler::Family::Gnu && compiler.family != Compiler::Family::Clang)
+    if (checksDisabled || (compiler.family != Compiler::Family::Gnu && compiler.family != Compiler::Family::Clang))
         return {};
+#ifdef Q_OS_WIN
+    // MinGW's compilers come without the checks' libraries.
+    return {};
+#endif
     // object-size is left out: where it fires first (g++ at -O1), its report
     // lacks the sizes AddressSanitizer gives for the same fault.
     return {QStringLiteral("-fsanitize=address,undefined"), QStringLiteral("-fno-sanitize=object-size"),

@@ -79,6 +79,9 @@ private:
     bool m_midLine = false; // the program's last output left its line unfinished
 };
 
+// For tests: build as with a compiler that has no checks (or stop doing so).
+void setChecksDisabledForTests(bool disabled);
+
 // The compiler flags of a checked build: AddressSanitizer and
 // UndefinedBehaviorSanitizer and the standard library's assertions;
 // empty for a compiler without them. (The reports need line tables at

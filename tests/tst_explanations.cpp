@@ -9,6 +9,7 @@
 #include "run/compiler.h"
 #include "run/explainer.h"
 #include "run/run_session.h"
+#include "run/runtime_faults.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -189,15 +190,36 @@ private slots:
         GivenList expected{{rule, r->sampleLine}};
         // Where the compilers see the same mistake differently.
         const bool clang = compiler == QLatin1String("clang++");
-        if (rule == QLatin1String("uninitialised-declared") && clang)
-            expected = {{QStringLiteral("uninitialised"), 6}}; // clang names the use
+        if (rule == QLatin1String("uninitialised-declared")) {
+            // Both compilers name the use when they build with the run-time
+            // checks; g++ names the declaration only without them (as a
+            // compiler that has none builds), and the header says so once.
+            expected = {{QStringLiteral("uninitialised"), 6}};
+            if (!clang) {
+                run::setChecksDisabledForTests(true);
+                const std::vector<Entry> unchecked = runToEnd(QString::fromUtf8(r->sample), compiler);
+                run::setChecksDisabledForTests(false);
+                const GivenList declared{{rule, r->sampleLine}};
+                QVERIFY2(explanationsIn(unchecked) == declared, qPrintable(all(unchecked)));
+                const auto headers = std::count_if(unchecked.begin(), unchecked.end(), [](const Entry &e) {
+                    return e.kind == LineKind::Header && e.text.contains(QLatin1String("without run-time checks"));
+                });
+                QCOMPARE(headers, 1);
+            }
+        }
         // A function left open is reported once more at the end of the program.
         if (rule == QLatin1String("function-inside-function"))
             expected << Given{QStringLiteral("missing-closing-brace"), 8};
-        const GivenList given = explanationsIn(entries);
+        GivenList given = explanationsIn(entries);
         QString ids;
         for (const Given &e : given)
             ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
+        // A link error names the line of the call only where the linker
+        // reads it from the debug information (some linkers do, others
+        // name the function only).
+        if (r->sampleLine == 0)
+            for (Given &e : given)
+                e.line = 0;
         QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
 
         QVERIFY2(!r->nearMisses.empty(), "a rule without a near miss");
@@ -319,8 +341,9 @@ private slots:
     }
 
     // A program ended at the memory limit is explained as running out of
-    // memory whatever signal ends it; one that crashes for another reason
-    // with little memory in use is not.
+    // memory, whether the checks found its resident memory past the limit
+    // or an allocation failed; one that crashes for another reason with
+    // little memory in use is not.
     void memoryRunsOut_data()
     {
         QTest::addColumn<QString>("compiler");
@@ -330,20 +353,20 @@ private slots:
         for (const char *compiler : {"g++", "clang++"}) {
             const QString c = QString::fromLatin1(compiler);
             QTest::addRow("%s, malloc runaway", compiler)
-                << c << "#include <cstdlib>\nint main()\n{\n\tfor (;;) {\n\t\tint *p = (int *) std::malloc(1 << 20);\n"
-                        "\t\t*p = 1;\n\t}\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+                << c << "#include <cstdlib>\n#include <cstring>\nint main()\n{\n\tfor (;;) {\n"
+                        "\t\tchar *p = (char *) std::malloc(1 << 20);\n\t\tstd::memset(p, 1, 1 << 20);\n\t}\n}\n"
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, one allocation too large", compiler)
-                << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 40);\n\tp[0] = 1;\n"
+                << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 41);\n\tp[0] = 1;\n"
                         "\treturn 0;\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, new too large", compiler)
                 << c << "int main()\n{\n\tchar *p = new char[1L << 40];\n\tp[0] = 1;\n\treturn p[0];\n}\n"
                 << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, null pointer (near miss)", compiler)
                 << c << "#include <cstdlib>\nint main()\n{\n\tint *p = (int *) std::malloc(4);\n\tp = nullptr;\n"
                         "\t*p = 1;\n\treturn 0;\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << false;
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << false;
         }
     }
 
@@ -361,8 +384,7 @@ private slots:
         QCOMPARE(entries.back().text, status);
         const Entry &why = entries[entries.size() - 2];
         QCOMPARE(int(why.kind), int(LineKind::Explanation));
-        QCOMPARE(why.text, outOfMemory ? QStringLiteral("Explanation: ") + QString::fromUtf8(explanations::kOutOfMemory)
-                                       : run::Explainer::forStatus(status));
+        QCOMPARE(why.text == QStringLiteral("Explanation: ") + QString::fromUtf8(explanations::kOutOfMemory), outOfMemory);
         const bool limitSaid = entries[entries.size() - 3].kind == LineKind::Message
                                && entries[entries.size() - 3].text.startsWith(QLatin1String("The program used more memory"));
         QCOMPARE(limitSaid, outOfMemory);

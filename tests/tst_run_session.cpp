@@ -458,7 +458,8 @@ private slots:
                                 "\t*p = 1;\n\treturn 0;\n}\n"),
                  QStringLiteral("Crash"), {}, c);
         QCOMPARE(t.output(), QStringLiteral("Result: "));
-        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+        // (The run-time checks catch it and end it.)
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
     }
 
     // The program writes to a terminal: its C and C++ libraries flush each
@@ -501,7 +502,7 @@ private slots:
         QTest::newRow("memory") << "#include <vector>\nint main()\n{\n\tstd::vector<long> v;\n\tfor (long i = 0; i < 10; )\n"
                                    "\t\tv.push_back(i);\n}\n"
                                 << QStringLiteral("The program used more memory than Tavrin allows (%1) and was ended.")
-                                << QStringLiteral("Program ended by signal 9 (SIGKILL).");
+                                << QStringLiteral("Program ended by signal 6 (SIGABRT).");
         QTest::newRow("file size") << "#include <fstream>\nint main()\n{\n\tstd::ofstream f(\"big.txt\");\n\tfor (;;)\n"
                                       "\t\tf << \"0123456789012345678901234567890123456789\\n\";\n}\n"
                                    << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.")
@@ -748,7 +749,7 @@ private slots:
             if (damage == QLatin1String("other options")) {
                 // A sound header the compiler may not use for this build.
                 QProcess cc;
-                cc.start(c.program, recipe.precompileArguments(path) << QStringLiteral("-O2"));
+                cc.start(c.program, recipe.precompileArguments(path) << QStringLiteral("-fno-exceptions"));
                 QVERIFY(cc.waitForFinished(kRunTimeout) && cc.exitCode() == 0);
             } else {
                 QVERIFY(f.open(QIODevice::ReadWrite));
@@ -861,10 +862,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("int main() {}\n");
         }
+        // (With the options the header was built with.)
+        QStringList options = recipe.precompileArguments(QString());
+        options = options.mid(0, options.indexOf(QStringLiteral("-x")));
         QProcess use;
-        use.start(c.program, {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"),
-                              QStringLiteral("-fdiagnostics-color=never"), QStringLiteral("-include"),
-                              header.chopped(4), probe, QStringLiteral("-o"), work.filePath(QStringLiteral("probe"))});
+        use.start(c.program, options << QStringLiteral("-include") << header.chopped(4) << probe << QStringLiteral("-o")
+                                     << work.filePath(QStringLiteral("probe")));
         QVERIFY(use.waitForFinished(kRunTimeout) && use.exitCode() == 0);
         QProcess ran;
         ran.start(work.filePath(QStringLiteral("probe")));
