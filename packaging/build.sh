@@ -46,12 +46,17 @@ case "$mode" in
     # the pictures during the build is sanitized too: memory errors there
     # stop the build, while the leak check is kept for the tests.
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF >/dev/null
-    ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j"$jobs" --target tst_random tst_growth tst_closing
+    # The session tests drive real compilers, programs (checked ones
+    # among them) and gdb: what manages processes and memory over a
+    # session runs here too.
+    ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j"$jobs" \
+      --target tst_random tst_growth tst_closing tst_run_session tst_step_session tst_sandbox tst_runtime_faults
     ASAN_OPTIONS=detect_leaks=1 \
       LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       QT_QPA_PLATFORM=offscreen \
-      ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -R '^tst_(random|growth|closing)$'
+      ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
+      -R '^tst_(random|growth|closing|run_session|step_session|sandbox|runtime_faults)$'
     ;;
   tour)
     folder=${2:-shots}
