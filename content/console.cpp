@@ -27,6 +27,7 @@ QColor explanationColour() { return QColor(0x0b, 0x4f, 0x8a); }
 
 namespace console {
 
+const char *const kUncheckedHeader = ", without run-time checks (this compiler has none)";
 const char *const kMemoryLimitLine = "The program used more memory than Tavrin allows (%1) and was ended.";
 const char *const kFileSizeLimitLine = "The program wrote a file larger than Tavrin allows (%1) and was ended.";
 

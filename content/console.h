@@ -37,6 +37,8 @@ constexpr quint64 kAddressSpaceLimitMiB = 2048; // or half the machine's memory,
 constexpr quint64 kFileSizeLimitMiB = 256;
 // "%1" is the limit, e.g. "2 GiB".
 extern const char *const kMemoryLimitLine;
+// Added to the header line of a run whose compiler has no run-time checks.
+extern const char *const kUncheckedHeader;
 extern const char *const kFileSizeLimitLine;
 
 } // namespace console

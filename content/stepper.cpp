@@ -30,6 +30,7 @@ const char *const kButtonWithKey = "%1 (%2)";
 const char *const kPausedAt = "Paused at line %1 in %2";
 const char *const kWaitingAt = "Waiting for input at line %1 in %2";
 const char *const kCrashedAt = "Crashed at line %1 in %2";
+const char *const kStoppedAtFault = "Stopped at line %1 in %2: %3";
 const char *const kStepOfAt = "Step %1 of %2: line %3 in %4";
 const char *const kBackAtNewest =
     "Back at the newest pause, line %1 in %2, where the program is: press the key again to go on from here";

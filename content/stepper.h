@@ -37,6 +37,8 @@ extern const char *const kButtonWithKey;
 extern const char *const kPausedAt;
 extern const char *const kWaitingAt;
 extern const char *const kCrashedAt;
+// At a crash whose cause is known (%3: "index past the end of marks").
+extern const char *const kStoppedAtFault;
 extern const char *const kStepOfAt;
 // A stepping key pressed while an earlier pause was shown: the view went
 // to the newest pause, where the program is; %1 the line, %2 the function.

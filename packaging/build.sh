@@ -46,11 +46,11 @@ case "$mode" in
     # the pictures during the build is sanitized too: memory errors there
     # stop the build, while the leak check is kept for the tests.
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF >/dev/null
-    # The session tests drive real compilers, programs and gdb: what
-    # manages processes, sessions and memory over a long session runs here
-    # too.
+    # The session tests drive real compilers, programs (checked ones
+    # among them) and gdb: what manages processes, sessions and memory
+    # over a long session runs here too.
     sanitized=(tst_random tst_growth tst_closing tst_run_session tst_step_session tst_step_history
-      tst_variables_model tst_sandbox)
+      tst_variables_model tst_sandbox tst_runtime_faults)
     ASAN_OPTIONS=detect_leaks=0 cmake --build build-sanitize -j"$jobs" --target "${sanitized[@]}"
     pattern=$(IFS='|'; echo "${sanitized[*]}")
     ASAN_OPTIONS=detect_leaks=1 \

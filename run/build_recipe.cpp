@@ -1,4 +1,5 @@
 #include "build_recipe.h"
+#include "runtime_faults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,7 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
     : m_compiler(compiler)
     , m_traits(inspectListing(source))
     , m_purpose(purpose)
+    , m_checked(!checkFlags(compiler).isEmpty())
     , m_workFolder(workFolder)
     , m_linker(fastLinker(compiler))
 {
@@ -71,6 +73,8 @@ void BuildRecipe::writeProgramStart()
     const QString folder = QDir(m_workFolder).filePath(QStringLiteral("start"));
     const QString path = QDir(folder).filePath(QStringLiteral("program_start.h"));
     QByteArray content = compatLayerFile(QStringLiteral("program_start.h"));
+    if (m_checked && !content.isEmpty())
+        content.prepend("#define TAVRIN_CHECKED 1\n");
     if (m_purpose == BuildPurpose::Step && !content.isEmpty())
         content.prepend("#define TAVRIN_STEPPED 1\n");
     if (!content.isEmpty() && QDir().mkpath(folder) && writeIfChanged(path, content))
@@ -123,6 +127,27 @@ QStringList BuildRecipe::commonArguments() const
         // debugger could not show their values.
         if (m_compiler.family == Compiler::Family::Clang)
             args << QStringLiteral("-fstandalone-debug");
+    }
+    // g++ sees a variable used before it has a value only when it
+    // optimises (clang at -O0 too); -O1 costs no measurable compile time.
+    else if (m_compiler.family == Compiler::Family::Gnu)
+        args << QStringLiteral("-O1");
+    // Run-time checks (part of the precompiled header's key too, so each
+    // check set has its own header).
+    if (m_checked) {
+        args << checkFlags(m_compiler);
+        // The reports name lines: a run's build needs the line tables
+        // (a stepping build has full debug information already).
+        if (m_purpose == BuildPurpose::Run)
+            args << QStringLiteral("-g1");
+        // g++ describes where AddressSanitizer's guarded locals live by a
+        // register that holds it only now and then, so gdb would show
+        // wrong values at a pause inside a line (where a fault stops the
+        // program). Stepping keeps locals in their plain places; the
+        // undefined-behaviour checks still catch an index past the end of
+        // a local array.
+        if (m_purpose == BuildPurpose::Step && m_compiler.family == Compiler::Family::Gnu)
+            args << QStringLiteral("--param=asan-stack=0");
     }
     // Columns count characters, as the listing box does, not tab stops.
     if (m_compiler.family == Compiler::Family::Gnu)

@@ -54,6 +54,10 @@ public:
     const Compiler &compiler() const { return m_compiler; }
     const ListingTraits &traits() const { return m_traits; }
     BuildPurpose purpose() const { return m_purpose; }
+    // The program is built with run-time checks (AddressSanitizer,
+    // UndefinedBehaviorSanitizer, the library's assertions): every build,
+    // for a run or for stepping, whose compiler has them.
+    bool checked() const { return m_checked; }
 
     // The name of the executable to build in the work folder.
     QString executableName() const;
@@ -109,6 +113,7 @@ private:
     Compiler m_compiler;
     ListingTraits m_traits;
     BuildPurpose m_purpose = BuildPurpose::Run;
+    bool m_checked = false;
     QString m_workFolder;
     QString m_layerFolder;   // where the compatibility layer was written
     QString m_preludePath;   // empty when the listing includes no library header

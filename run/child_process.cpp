@@ -338,6 +338,7 @@ void prepareChild(QProcess &process, const ChildOptions &options)
     const bool learners = options.learnersProgram;
     const bool compile = options.learnersCompile;
     const bool low = options.lowPriority;
+    const bool watched = options.memoryWatched;
     const CompileLimits compiling = compileLimits();
     process.setProperty(kLearnersProperty, learners);
     // The program runs as another user where Tavrin runs as root (so that
@@ -413,7 +414,8 @@ void prepareChild(QProcess &process, const ChildOptions &options)
             const rlimit space{rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
             const rlimit file{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
             const rlimit core{0, 0};
-            ::setrlimit(RLIMIT_AS, &space);
+            if (!watched)
+                ::setrlimit(RLIMIT_AS, &space);
             ::setrlimit(RLIMIT_FSIZE, &file);
             ::setrlimit(RLIMIT_CORE, &core);
         }

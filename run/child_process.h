@@ -24,6 +24,10 @@ struct ChildOptions {
     // The learner's program (or the debugger that runs it): the limits
     // below apply, and it is killed when Tavrin dies.
     bool learnersProgram = false;
+    // A program built with run-time checks: its memory is kept within the
+    // limit by watching it (MemoryWatch), not by an address-space limit,
+    // under which the checks cannot start.
+    bool memoryWatched = false;
     // The compile of the learner's text: the compile's limits apply, and
     // it is killed when Tavrin dies.
     bool learnersCompile = false;

@@ -43,7 +43,7 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     m = lldSymbol.match(message);
     if (m.hasMatch())
         return QStringLiteral("%1: undefined reference to %2").arg(name, quoted(m.captured(1)));
-    // lld: ">>> referenced by listing.cpp", ">>>   /tmp/x/ccAbCdEf.o:(main)"
+    // lld and mold: ">>> referenced by listing.cpp", ">>>   /tmp/x/ccAbCdEf.o:(main)"
     static const QRegularExpression lldWhere(QStringLiteral("^>>>\\s+(?:referenced by\\s+)?(\\S+?)(?::\\((.+)\\))?$"));
     m = lldWhere.match(message);
     if (m.hasMatch())

@@ -42,13 +42,31 @@ public:
     static bool beginsMessage(const QString &line);
 
 private:
-    int lineBefore(int line, int column) const;
+    struct Held {
+        Explanation explanation;
+        const void *rule; // the rule that gave it
+        QString key;      // as kept in m_given
+    };
+    // The line the mistake is on when the compiler names `line`, column
+    // `column`, for a missing ';'; 0 when the column is inside the line's
+    // code (then something other than a ';' is missing).
+    int statementEnd(int line, int column) const;
+    int codeLineBefore(int line) const;
+    QString codeAt(int line) const;
+    bool programFits(int check, const QString &name, int line) const;
+    std::optional<Explanation> takeHeld();
 
     Compiler::Family m_family;
-    QStringList m_source;
-    QSet<QString> m_given; // rule and line of every explanation given
-    std::optional<Explanation> m_held;
-    int m_errorLine = 0; // line of the last error or warning (a note's line is its error's)
+    QStringList m_code;        // the source's lines, comments blanked out, columns kept
+    QList<bool> m_directive;   // per line: a preprocessor line
+    QList<int> m_depth;        // per line: how many braces are open where it begins
+    int m_openBraces = 0;      // '{' less '}' over the whole program
+    QStringList m_includes;    // headers the program includes, as written
+    QSet<QString> m_given;     // rule and line of every explanation given
+    std::optional<Held> m_held;
+    int m_errorLine = 0;       // line of the last error or warning (a note's line is its error's)
+    QString m_errorName;       // the first name the last error or warning quotes
+    QStringList m_notes;       // the notes of the last error or warning so far
 };
 
 } // namespace run

@@ -1,11 +1,13 @@
 #include "run_session.h"
 
+#include "checked_run.h"
+#include "content/console.h"
+
 #include "background_build.h"
 #include "build_recipe.h"
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
-#include "content/console.h"
 #include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
@@ -15,6 +17,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+
+#include <utility>
 
 namespace run {
 
@@ -45,7 +49,10 @@ public:
         , output(
               [this](const QString &text) {
                   const quint64 run = generation;
-                  emitLine(LineKind::Output, text);
+                  // The checks' own report lines are taken out of the output.
+                  const QString shown = checks ? checks->filterOutput(text) : text;
+                  if (!shown.isEmpty())
+                      emitLine(LineKind::Output, shown);
                   return generation == run;
               },
               [this] {
@@ -115,6 +122,7 @@ public:
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
     ProgramOutput output;
+    std::unique_ptr<CheckedRun> checks; // for a program built with run-time checks
     QTimer lingering;
     // How the program ended, once it has; the run ends when its terminal
     // has given all that was written to it.
@@ -149,6 +157,7 @@ public:
     {
         keepBuild = false;
         pendingInput.clear();
+        checks.reset();
         name = sessionName(listingName);
         source = text;
         compilerChoice = c;
@@ -182,8 +191,9 @@ public:
     {
         recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
+        checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
         const quint64 run = generation;
-        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
+        emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer(), recipe->checked()));
         if (generation == run && !sandboxAvailable())
             emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
@@ -242,7 +252,14 @@ public:
         }
         program = std::make_unique<QProcess>();
         program->setWorkingDirectory(scratch->path());
-        program->setProcessEnvironment(environmentFor(scratch->path()));
+        QProcessEnvironment env = environmentFor(scratch->path());
+        // The checks end a program at the memory limit themselves, so
+        // that what it printed is flushed and shown; the watch ends
+        // whatever escapes them (what the program started), a sixteenth
+        // past it.
+        const quint64 memoryLimit = programLimits().addressSpace;
+        checks->addEnvironment(env, memoryLimit);
+        program->setProcessEnvironment(env);
         setSandboxedCommand(*program, SandboxRole::Program, scratch->path(), executable, {});
         if (held && !holdSandboxedStart(*program)) {
             program.reset();
@@ -250,7 +267,7 @@ public:
             programHeld = false;
             return;
         }
-        prepareChild(*program, {.learnersProgram = true, .terminal = terminal.get()});
+        prepareChild(*program, {.learnersProgram = true, .memoryWatched = checks->checked(), .terminal = terminal.get()});
         if (!terminal) {
             program->setProcessChannelMode(QProcess::MergedChannels);
             QObject::connect(program.get(), &QProcess::readyRead, q, [this] { readOutput(); });
@@ -278,6 +295,13 @@ public:
         if (!program)
             return;
         adopt(*program);
+        if (checks->checked()) {
+            QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
+                if (program)
+                    endTree(*program);
+            });
+            checks->memory().watch(program->processId(), memoryLimit + memoryLimit / 16);
+        }
         // The program (or its sandbox, holding it for the program) holds
         // its terminal now; once it and all it started have let go of it,
         // everything they wrote has been read.
@@ -303,6 +327,8 @@ public:
     {
         programEnded = false;
         farEndGone = false;
+        if (checks)
+            checks->newRun();
         pendingInput = input;
         startProgram();
     }
@@ -327,6 +353,8 @@ public:
     {
         lingering.stop();
         programHeld = false;
+        if (checks)
+            checks->memory().stop();
         retire(program);
     }
 
@@ -389,7 +417,26 @@ public:
         if (!readAllOutput())
             return;
         endProgram();
-        end(endStatus(endedStatus, endedCode), limitReached());
+        const quint64 run = generation;
+        if (checks) {
+            checks->memory().stop();
+            if (const QString rest = checks->flushOutput(); !rest.isEmpty()) {
+                emitLine(LineKind::Output, rest);
+                if (generation != run)
+                    return;
+            }
+        }
+        const Limit limit = limitReached();
+        if (limit == Limit::None && checks && endedStatus == QProcess::CrashExit) {
+            // What the checks found, in one line naming the listing's line
+            // (as a compiler's message does) and in plain words.
+            for (const EndLine &l : checks->faultLines(name)) {
+                emitLine(l.kind, l.text, l.listingLine);
+                if (generation != run)
+                    return;
+            }
+        }
+        end(endStatus(endedStatus, endedCode), limit);
     }
 
     // The limit that ended the program, if one did.
@@ -399,6 +446,9 @@ public:
             return Limit::None;
         if (processLimitHit)
             return Limit::Processes;
+        // A checked program's memory is watched rather than limited.
+        if (checks && checks->outOfMemory())
+            return Limit::Memory;
         return run::limitReached(endedCode, output.tail(), outOfMemoryNoted(scratch ? scratch->path() : QString()));
     }
 
@@ -445,7 +495,8 @@ public:
         endStrays();
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
-        const QList<EndLine> lines = endLines(status, limit);
+        // (What the checks found has been explained already.)
+        const QList<EndLine> lines = endLines(status, limit, checks && checks->explained());
         for (const EndLine &l : lines) {
             emitLine(l.kind, l.text);
             if (!alive || (l.kind != LineKind::Status && generation != run))

@@ -66,11 +66,13 @@ QString sessionName(const QString &listingName)
     return listingName.isEmpty() ? QStringLiteral("listing") : listingName;
 }
 
-QString headerLine(const QString &name, const Compiler &compiler, bool compatLayer)
+QString headerLine(const QString &name, const Compiler &compiler, bool compatLayer, bool checked)
 {
     QString header = QStringLiteral("Compiling %1 with %2 (%3)").arg(name, compiler.displayName, compiler.program);
     if (compatLayer)
         header += QStringLiteral(", through Tavrin's compatibility layer for pre-standard C++");
+    if (!checked)
+        header += QString::fromUtf8(console::kUncheckedHeader);
     return header + u'.';
 }
 
@@ -294,20 +296,20 @@ Limit limitReached(int signal, const QString &outputTail, bool memoryFull)
     return Limit::None;
 }
 
-QList<EndLine> endLines(const QString &status, Limit limit)
+QList<EndLine> endLines(const QString &status, Limit limit, bool explained)
 {
     QList<EndLine> lines;
     if (const QString said = limitLine(limit); !said.isEmpty())
         lines.append({LineKind::Message, said});
-    if (const QString why = explanation(status, limit); !why.isEmpty())
+    if (const QString why = explanation(status, limit); !why.isEmpty() && !explained)
         lines.append({LineKind::Explanation, why});
     lines.append({LineKind::Status, status});
     return lines;
 }
 
-QList<EndLine> crashLines(int signal, Limit limit)
+QList<EndLine> crashLines(int signal, Limit limit, bool explained)
 {
-    QList<EndLine> lines = endLines(signalStatus(signal), limit);
+    QList<EndLine> lines = endLines(signalStatus(signal), limit, explained);
     lines.removeLast();
     return lines;
 }

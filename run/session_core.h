@@ -29,8 +29,9 @@ class VersionProbe;
 QString sessionName(const QString &listingName);
 
 // The header line: what is compiled with which compiler (and through the
-// compatibility layer, when `compatLayer`).
-QString headerLine(const QString &name, const Compiler &compiler, bool compatLayer = false);
+// compatibility layer, when `compatLayer`; without run-time checks, when
+// not `checked`, which it says).
+QString headerLine(const QString &name, const Compiler &compiler, bool compatLayer = false, bool checked = true);
 
 // Everything a session needs before its compile. Tavrin is guarded first
 // (a signal to quit ends every run; what a program leaves behind comes
@@ -134,14 +135,16 @@ Limit limitReached(int signal, const QString &outputTail, bool atMemoryLimit);
 
 // The lines that end a session after the program, in order: the line
 // naming the limit that ended it, the plain-words explanation of an
-// abnormal end, and `status`.
+// abnormal end (left out when the run-time checks have `explained` it
+// already, see CheckedRun::faultLines()), and `status`.
 struct EndLine {
     LineKind kind;
     QString text;
+    int listingLine = 0; // the line of the listing it names, or 0
 };
-QList<EndLine> endLines(const QString &status, Limit limit);
+QList<EndLine> endLines(const QString &status, Limit limit, bool explained = false);
 // Without the status line: what a crash pause shows before the learner
 // goes on.
-QList<EndLine> crashLines(int signal, Limit limit);
+QList<EndLine> crashLines(int signal, Limit limit, bool explained = false);
 
 } // namespace run

@@ -444,6 +444,8 @@ void StepConsole::showPause()
     const Pause &p = h.viewed();
     if (reviewing())
         setPosition(fixed(stepper::kStepOfAt).arg(h.position() + 1).arg(h.size()).arg(p.line()).arg(p.function()));
+    else if (p.kind == Pause::Kind::Crashed && !p.cause.isEmpty())
+        setPosition(fixed(stepper::kStoppedAtFault).arg(p.line()).arg(p.function(), p.cause));
     else if (p.kind == Pause::Kind::Crashed)
         setPosition(fixed(stepper::kCrashedAt).arg(p.line()).arg(p.function()));
     else

@@ -35,6 +35,9 @@ struct Pause {
     QString returnedFrom;  // the function
     QString returnedValue; // as shown
     QString returnedType;
+    // At a crash: what the run-time checks found, or the limit reached,
+    // in a few words ("index past the end of marks"), if known.
+    QString cause;
     int line() const { return frames.isEmpty() ? 0 : frames.first().line; }
     QString function() const { return frames.isEmpty() ? QString() : frames.first().function; }
 };

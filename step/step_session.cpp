@@ -8,15 +8,18 @@
 #include "python_cache.h"
 
 #include "content/console.h"
+#include "content/explanations.h"
 #include "content/stepper.h"
 #include "run/background_build.h"
 #include "run/build_recipe.h"
+#include "run/checked_run.h"
 #include "run/compilation.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
 #include "run/sandbox.h"
 #include "run/scratch_folder.h"
 #include "run/session_core.h"
+#include "run/runtime_faults.h"
 #include "run/terminal.h"
 
 #include <QDir>
@@ -32,6 +35,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -91,7 +95,10 @@ public:
         , output(
               [this](const QString &text) {
                   const quint64 now = generation;
-                  emitLine(run::LineKind::Output, text);
+                  // The checks' own report lines are taken out of the output.
+                  const QString shown = checks ? checks->filterOutput(text) : text;
+                  if (!shown.isEmpty())
+                      emitLine(run::LineKind::Output, shown);
                   return generation == now && terminal;
               },
               [this] {
@@ -140,8 +147,19 @@ public:
     // The program's output: past Run's limits the session stops, as a run
     // does.
     run::ProgramOutput output;
-    // The signal the program crashed on, once it has.
+    // The program built with run-time checks: their environment, output
+    // filter, report and memory watch.
+    std::unique_ptr<run::CheckedRun> checks;
+    // The signal the program crashed on, once it has, and what the crash
+    // pause names as its cause (what the checks found, or the memory
+    // limit), if anything.
     QString crashSignal;
+    QString crashCause;
+    // The memory watch found the program past the limit: it is stopped
+    // where it is, as at a crash (memoryStop until it has, then
+    // memoryCrash), and going on ends it as the checks end a run's.
+    bool memoryStop = false;
+    bool memoryCrash = false;
     std::unique_ptr<QProcess> gdb;
     MiChannel channel;
     PauseReader reader;
@@ -189,6 +207,10 @@ public:
         name = run::sessionName(listingName);
         debugger = gdbPath;
         crashSignal.clear();
+        crashCause.clear();
+        memoryStop = false;
+        memoryCrash = false;
+        checks.reset();
         state = State::Compiling;
         run::SessionStart start = run::startSession(source);
         if (!start.scratch) {
@@ -201,6 +223,8 @@ public:
         sourceFile = start.sourceFile;
         compilerChoice = c;
         sourceText = source;
+        // Built with Run's run-time checks wherever the compiler has them.
+        checks = std::make_unique<run::CheckedRun>(!run::checkFlags(c).isEmpty(), scratch->path(), sourceFile, source);
         // gdb and the compiler start once Tavrin knows whether they run in
         // a sandbox.
         const quint64 now = generation;
@@ -225,7 +249,8 @@ public:
                                                     run::buildCacheFolder(), run::BuildPurpose::Step);
         executable = scratch->filePath(recipe->executableName());
         const quint64 now = generation;
-        emitLine(run::LineKind::Header, run::headerLine(name, compilerChoice, recipe->traits().usesCompatLayer()));
+        emitLine(run::LineKind::Header,
+                 run::headerLine(name, compilerChoice, recipe->traits().usesCompatLayer(), recipe->checked()));
         if (generation == now && !run::sandboxAvailable())
             emitLine(run::LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation != now)
@@ -268,9 +293,14 @@ public:
 
         gdb = std::make_unique<QProcess>();
         gdb->setWorkingDirectory(scratch->path());
-        gdb->setProcessEnvironment(run::environmentFor(scratch->path()));
+        // (The program gets gdb's environment, the checks' settings too.)
+        QProcessEnvironment env = run::environmentFor(scratch->path());
+        checks->addEnvironment(env);
+        gdb->setProcessEnvironment(env);
         run::ChildOptions options;
         options.learnersProgram = true;
+        // A checked program's memory is watched, with gdb's, instead.
+        options.memoryWatched = checks->checked();
         channel.attach(gdb.get());
         QObject::connect(gdb.get(), &QProcess::finished, q, [this] { gdbEnded(); });
         QObject::connect(gdb.get(), &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
@@ -294,6 +324,10 @@ public:
         if (!gdb || gdb->state() == QProcess::NotRunning)
             return;
         run::adopt(*gdb);
+        if (checks->checked()) {
+            QObject::connect(&checks->memory(), &run::MemoryWatch::limitExceeded, q, [this] { memoryExceeded(); });
+            checks->memory().watch(gdb->processId(), run::programLimits().addressSpace);
+        }
 
         phases().mark("gdb launched");
         send("-gdb-set mi-async on", [](const Record &) { phases().mark("gdb ready (its Python set up)"); });
@@ -308,6 +342,10 @@ public:
             return;
         for (const QString &folder : recipe->supportFolders())
             console(QStringLiteral("skip -gfi ") + folder + QStringLiteral("/*"));
+        // The checks catch these themselves and report the line before
+        // they stop the program (by SIGABRT, where the session pauses).
+        if (recipe->checked())
+            console(QStringLiteral("handle SIGSEGV SIGBUS SIGFPE nostop noprint pass"));
         send("-file-exec-and-symbols " + mi::quote(executable), [this](const Record &r) {
             phases().mark("exec-and-symbols done");
             if (r.recordClass == u"error")
@@ -417,9 +455,17 @@ public:
     void resume(const QByteArray &command, Motion m)
     {
         // Going on from a crash: the signal ends the program, without a
-        // second pause when it is raised again on the way.
+        // second pause when it is raised again on the way; from the memory
+        // limit, the program gets that signal to end by, as the checks end
+        // a run's there.
         if (state == State::Crashed && !crashSignal.isEmpty())
             console(QStringLiteral("handle ") + crashSignal + QStringLiteral(" nostop noprint pass"));
+        if (state == State::Crashed && memoryCrash) {
+            setState(State::Running);
+            emit q->running();
+            console(QStringLiteral("signal ") + crashSignal);
+            return;
+        }
         syncBreakpoints();
         motion = m;
         interruptedForInput = false;
@@ -480,10 +526,22 @@ public:
         if (state == State::Idle)
             return;
         const QString reason = r.field(u"reason");
+        const bool exited = reason.startsWith(QLatin1String("exited"));
         if (const Value *frame = r.find(u"frame"); frame && !inListing(*frame)) {
             // Symbols of the libraries loaded so far (none new: at once),
             // before the stack is read below: gdb takes commands in order.
             console(QStringLiteral("sharedlibrary"));
+        }
+        if (memoryStop && !exited) {
+            // Stopped at the memory limit (whatever else stopped it too).
+            memoryStop = false;
+            memoryCrash = true;
+            interruptedForInput = false;
+            explainCrash(QStringLiteral("SIGABRT"), run::Limit::Memory);
+            if (state == State::Idle)
+                return;
+            collect(Pause::Kind::Crashed);
+            return;
         }
         if (reason == u"signal-received" && r.field(u"signal-name") == u"SIGINT" && interruptedForInput) {
             // Stopped only to see where the program waits: it goes on as
@@ -507,8 +565,22 @@ public:
         }
         if (reason == u"exited-signalled") {
             const int signal = run::signalNumber(r.field(u"signal-name"));
-            end(run::signalStatus(signal),
-                run::limitReached(signal, output.tail(), run::outOfMemoryNoted(scratch ? scratch->path() : QString())));
+            const bool memoryFull = checks && checks->checked()
+                                        ? checks->outOfMemory()
+                                        : run::outOfMemoryNoted(scratch ? scratch->path() : QString());
+            const run::Limit limit = run::limitReached(signal, output.tail(), memoryFull);
+            const quint64 now = generation;
+            if (!flushChecked() || generation != now)
+                return;
+            if (checks && limit == run::Limit::None) {
+                // As a run ends: what the checks found, again after its pause.
+                for (const run::EndLine &l : checks->faultLines(name)) {
+                    emitLine(l.kind, l.text, l.listingLine);
+                    if (generation != now)
+                        return;
+                }
+            }
+            end(run::signalStatus(signal), limit);
             return;
         }
         if (reason == u"signal-received") {
@@ -534,20 +606,65 @@ public:
 
     // A crash is explained at its pause, before the learner goes on, as
     // the end of a run explains it (once: the program's own last words on
-    // it may raise it again).
-    void explainCrash(const QString &signalName)
+    // it may raise it again): what the checks found, in a line naming the
+    // listing's line and in plain words, the line of a limit that ended
+    // it, the signal's own explanation where the checks had none.
+    void explainCrash(const QString &signalName, run::Limit limit = run::Limit::None)
     {
         if (!crashSignal.isEmpty())
             return;
         crashSignal = signalName;
         const int signal = run::signalNumber(signalName);
-        const run::Limit limit = run::limitReached(signal, output.tail(), run::atMemoryLimit(inferiorPid));
         const quint64 now = generation;
-        for (const run::EndLine &l : run::crashLines(signal, limit)) {
-            emitLine(l.kind, l.text);
+        QList<run::EndLine> lines;
+        if (checks && checks->checked()) {
+            if (!flushChecked() || generation != now)
+                return;
+            if (limit == run::Limit::None)
+                limit = run::limitReached(signal, output.tail(), checks->outOfMemory());
+            if (limit == run::Limit::None) {
+                lines = checks->faultLines(name);
+                if (checks->explained())
+                    crashCause = checks->fault().shortName;
+            }
+        } else if (limit == run::Limit::None) {
+            limit = run::limitReached(signal, output.tail(), run::atMemoryLimit(inferiorPid));
+        }
+        if (limit == run::Limit::Memory)
+            crashCause = QString::fromUtf8(explanations::faultTexts().shortMemory);
+        lines += run::crashLines(signal, limit, checks && checks->explained());
+        for (const run::EndLine &l : std::as_const(lines)) {
+            emitLine(l.kind, l.text, l.listingLine);
             if (generation != now)
                 return;
         }
+    }
+
+    // The program has stopped or ended: output that waited in the checks'
+    // filter (it might have begun a report) is its own. False when the
+    // session ended on the way.
+    bool flushChecked()
+    {
+        const quint64 now = generation;
+        if (checks) {
+            if (const QString rest = checks->flushOutput(); !rest.isEmpty())
+                emitLine(run::LineKind::Output, rest);
+        }
+        return generation == now;
+    }
+
+    // The memory watch found the program (with gdb) past the limit: a
+    // running program is stopped where it is, as at a crash; otherwise the
+    // session ends.
+    void memoryExceeded()
+    {
+        if (state == State::Running || state == State::Waiting) {
+            memoryStop = true;
+            send("-exec-interrupt");
+            return;
+        }
+        if (state != State::Idle)
+            end(run::signalStatus(SIGKILL), run::Limit::Memory);
     }
 
     void locateWait()
@@ -585,6 +702,8 @@ public:
             QList<int> levels;
             Pause pause;
             pause.kind = kind;
+            if (kind == Pause::Kind::Crashed)
+                pause.cause = crashCause;
             pause.returnedFrom = std::exchange(returnedFrom, QString());
             pause.returnedValue = std::exchange(returnedValue, QString());
             for (const Value *f : all) {
@@ -760,6 +879,8 @@ public:
     void shutDown()
     {
         waitPoll.stop();
+        if (checks)
+            checks->memory().stop();
         output.forget();
         reader.cancel();
         channel.detach();
@@ -783,9 +904,12 @@ public:
         ending = true;
         ++generation;
         waitPoll.stop();
+        if (checks)
+            checks->memory().stop();
         reader.cancel();
         channel.forgetPending();
         readTerminal(true);
+        flushChecked();
         output.forget();
         probe.reset();
         build.abort();
@@ -798,7 +922,7 @@ public:
         ending = false;
         const QPointer<StepSession> alive(q);
         const quint64 now = generation;
-        const QList<run::EndLine> lines = run::endLines(status, limit);
+        const QList<run::EndLine> lines = run::endLines(status, limit, checks && checks->explained());
         for (const run::EndLine &l : lines) {
             emitLine(l.kind, l.text);
             if (!alive || (l.kind != run::LineKind::Status && generation != now))

@@ -255,7 +255,7 @@ private slots:
             << Edit{{}, "#include <iostream>\nint main() { int a, b; std::cin >> a >> b; int *p = nullptr;\n"
                         "  if (a == 5) *p = b; std::cout << \"Enter n1\\nEnter n2\\nSum is: \" << a + b; }\n"}
             << QStringList{QStringLiteral("Case 1 of 4: failed"), QStringLiteral("Explanation: "),
-                           QStringLiteral("Program ended by signal 11 (SIGSEGV)."),
+                           QStringLiteral("Program ended by signal 6 (SIGABRT)."),
                            QStringLiteral("Case 2 of 4: passed")}
             << QStringLiteral("Not yet: 3 of 4 cases pass.");
     }

@@ -403,6 +403,45 @@ private slots:
         }
     }
 
+    // A fault the run-time checks catch: the program's output, one line
+    // naming the box and the line, the explanation in plain words, and
+    // the status of a crash; Enter on the explanation leads to the line.
+    void runTimeFaultInPlainWords()
+    {
+        ui::TextBox *box = openListing(S::Topic1, 1);
+        QVERIFY(box);
+        box->setPlainText(QStringLiteral(
+            "#include <iostream>\nusing namespace std;\n\nint main()\n{\n\tint marks[5] = {50, 60, 70, 80, 90};\n"
+            "\tint total = 0;\n\n\tfor (int i = 0; i <= 5; i++)\n\t\ttotal = total + marks[i];\n\n"
+            "\tcout << \"Total: \" << total << endl;\n\treturn 0;\n}\n"));
+        Console c = pressF5(box, QStringLiteral("While 1 - Run"));
+        QVERIFY(c.window);
+        QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
+        const QString text = c.output->toPlainText();
+        QCOMPARE(c.last(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
+        QVERIFY2(text.contains(QLatin1String("Explanation: line 10 reads marks[5], but marks has 5 elements, numbered 0 to 4.")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("Sanitizer")) && !text.contains(QLatin1String("listing.cpp")), qPrintable(text));
+        QTextBlock explanation;
+        for (QTextBlock b = c.output->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith(QLatin1String("Explanation: ")))
+                explanation = b;
+        QVERIFY(explanation.isValid());
+        c.output->setFocus(Qt::OtherFocusReason);
+        c.output->setTextCursor(QTextCursor(explanation));
+        QTest::keyClick(c.output, Qt::Key_Return);
+        QCOMPARE(box->textCursor().blockNumber(), 9);
+
+        // The README's picture of a checked run.
+        const QByteArray shot = qgetenv("TAVRIN_FAULT_SHOT");
+        if (!shot.isEmpty()) {
+            c.window->resize(760, 420);
+            testing::settle();
+            c.output->verticalScrollBar()->setValue(0);
+            QVERIFY(c.window->grab().save(QFile::decodeName(shot)));
+        }
+    }
+
     // A program that never ends (exercise 1 once the guess is right) ends on
     // Stop, with nothing left running.
     void stopEndsASpinningProgram()

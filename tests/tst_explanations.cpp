@@ -9,6 +9,7 @@
 #include "run/compiler.h"
 #include "run/explainer.h"
 #include "run/run_session.h"
+#include "run/runtime_faults.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ QString ruleOf(const QString &explanation)
         QString pattern = QRegularExpression::escape(QString::fromUtf8(r.text));
         pattern.replace(QStringLiteral("\\{line\\}"), QStringLiteral("\\d+"));
         pattern.replace(QStringLiteral("\\{name\\}"), QStringLiteral(".+"));
+        pattern.replace(QStringLiteral("\\{header\\}"), QStringLiteral(".+"));
         if (r.glossary)
             pattern += QRegularExpression::escape(QString::fromUtf8(explanations::kGlossaryRef).arg(QString::fromUtf8(r.glossary)));
         const QRegularExpression whole(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(explanations::kPrefix))
@@ -164,7 +166,8 @@ private slots:
     }
 
     // Each rule's own program draws its explanation, once, naming the
-    // line of the mistake, from both compilers.
+    // line of the mistake, from both compilers; and none of its near
+    // misses draws it.
     void eachRuleWithBothCompilers_data()
     {
         QTest::addColumn<QString>("rule");
@@ -185,14 +188,47 @@ private slots:
         QVERIFY(r);
         const std::vector<Entry> entries = runToEnd(QString::fromUtf8(r->sample), compiler);
         GivenList expected{{rule, r->sampleLine}};
+        // Where the compilers see the same mistake differently.
+        const bool clang = compiler == QLatin1String("clang++");
+        if (rule == QLatin1String("uninitialised-declared")) {
+            // Both compilers name the use when they build with the run-time
+            // checks; g++ names the declaration only without them (as a
+            // compiler that has none builds), and the header says so once.
+            expected = {{QStringLiteral("uninitialised"), 6}};
+            if (!clang) {
+                run::setChecksDisabledForTests(true);
+                const std::vector<Entry> unchecked = runToEnd(QString::fromUtf8(r->sample), compiler);
+                run::setChecksDisabledForTests(false);
+                const GivenList declared{{rule, r->sampleLine}};
+                QVERIFY2(explanationsIn(unchecked) == declared, qPrintable(all(unchecked)));
+                const auto headers = std::count_if(unchecked.begin(), unchecked.end(), [](const Entry &e) {
+                    return e.kind == LineKind::Header && e.text.contains(QLatin1String("without run-time checks"));
+                });
+                QCOMPARE(headers, 1);
+            }
+        }
         // A function left open is reported once more at the end of the program.
         if (rule == QLatin1String("function-inside-function"))
             expected << Given{QStringLiteral("missing-closing-brace"), 8};
-        const GivenList given = explanationsIn(entries);
+        GivenList given = explanationsIn(entries);
         QString ids;
         for (const Given &e : given)
             ids += QStringLiteral("%1@%2 ").arg(e.rule).arg(e.line);
+        // A link error names the line of the call only where the linker
+        // reads it from the debug information (some linkers do, others
+        // name the function only).
+        if (r->sampleLine == 0)
+            for (Given &e : given)
+                e.line = 0;
         QVERIFY2(given == expected, qPrintable(ids + u'\n' + all(entries)));
+
+        QVERIFY2(!r->nearMisses.empty(), "a rule without a near miss");
+        for (const char *nearMiss : r->nearMisses) {
+            const std::vector<Entry> again = runToEnd(QString::fromUtf8(nearMiss), compiler);
+            const GivenList drawn = explanationsIn(again);
+            for (const Given &e : drawn)
+                QVERIFY2(e.rule != rule && !e.rule.startsWith(u'<'), qPrintable(all(again)));
+        }
     }
 
     // The five spot-the-error exercises as stored, and exercise 3 with its
@@ -223,10 +259,10 @@ private slots:
             << GivenList{g("missing-semicolon", 11), g("undeclared", 13), g("unterminated-string", 15)};
         QTest::newRow("exercise 4, g++")
             << exerciseListing(4) << "g++"
-            << GivenList{g("undeclared", 7), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("empty-for-body", 9)};
         QTest::newRow("exercise 4, clang++")
             << exerciseListing(4) << "clang++"
-            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-loop-body", 9)};
+            << GivenList{g("undeclared", 7), g("undeclared", 9), g("empty-for-body", 9)};
         QTest::newRow("exercise 5, g++")
             << exerciseListing(5) << "g++"
             << GivenList{g("cout-with-extraction", 12), g("cin-with-insertion", 13), g("cout-with-extraction", 15),
@@ -260,50 +296,54 @@ private slots:
     }
 
     // A program that ends by a signal is explained just before its status
-    // line; one that ends normally is not.
+    // line, by what the run-time checks found where they found something,
+    // else by the signal; one that ends normally is not.
     void abnormalEnds_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("signal"); // empty: none
+        QTest::addColumn<QString>("signal");      // empty: none
+        QTest::addColumn<QString>("explanation"); // how it begins; empty: the signal's own
 
-        QTest::newRow("past the end of an array")
-            << "int main()\n{\n\tint *p = nullptr;\n\tvolatile int i = 0;\n\tp[i] = 1;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGSEGV");
-        QTest::newRow("division by zero")
-            << "#include <iostream>\nint main()\n{\n\tvolatile int zero = 0;\n\tstd::cout << 10 / zero;\n\treturn 0;\n}\n"
-            << QStringLiteral("SIGFPE");
+        QTest::newRow("memory out of reach")
+            << "int main()\n{\n\tint *p = (int *)0x12345678;\n\t*p = 1;\n\treturn 0;\n}\n"
+            << QStringLiteral("SIGABRT") << QStringLiteral("Explanation: line 4 uses memory the program does not own");
         QTest::newRow("failed string operation")
             << "#include <string>\nint main()\n{\n\tstd::string s = \"abc\";\n\treturn s.substr(7).size();\n}\n"
-            << QStringLiteral("SIGABRT");
-        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString();
+            << QStringLiteral("SIGABRT") << QString();
+        QTest::newRow("exit code") << "int main()\n{\n\treturn 3;\n}\n" << QString() << QString();
     }
 
     void abnormalEnds()
     {
         QFETCH(QString, source);
         QFETCH(QString, signal);
-        const std::vector<Entry> entries = runToEnd(source, QStringLiteral("g++"));
-        QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
-        std::vector<Entry> explained;
-        for (const Entry &e : entries)
-            if (e.kind == LineKind::Explanation)
-                explained.push_back(e);
-        if (signal.isEmpty()) {
-            QVERIFY2(explained.empty(), qPrintable(all(entries)));
-            return;
+        QFETCH(QString, explanation);
+        for (const char *compiler : {"g++", "clang++"}) {
+            const std::vector<Entry> entries = runToEnd(source, QString::fromLatin1(compiler));
+            QVERIFY2(entries.size() >= 2 && entries.back().kind == LineKind::Status, qPrintable(all(entries)));
+            std::vector<Entry> explained;
+            for (const Entry &e : entries)
+                if (e.kind == LineKind::Explanation)
+                    explained.push_back(e);
+            if (signal.isEmpty()) {
+                QVERIFY2(explained.empty(), qPrintable(all(entries)));
+                continue;
+            }
+            QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
+            QCOMPARE(explained.size(), std::size_t(1));
+            const Entry &e = entries[entries.size() - 2];
+            QCOMPARE(int(e.kind), int(LineKind::Explanation));
+            if (explanation.isEmpty())
+                QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
+            else
+                QVERIFY2(e.text.startsWith(explanation), qPrintable(all(entries)));
         }
-        QVERIFY2(entries.back().text.endsWith(QStringLiteral("(%1).").arg(signal)), qPrintable(all(entries)));
-        QCOMPARE(explained.size(), std::size_t(1));
-        const Entry &e = entries[entries.size() - 2];
-        QCOMPARE(int(e.kind), int(LineKind::Explanation));
-        QVERIFY(e.text.startsWith(QLatin1String("Explanation: ")));
-        QVERIFY(e.text.contains(QLatin1String("Step Through (F10) shows the line where it happened.")));
-        QCOMPARE(e.text, run::Explainer::forStatus(entries.back().text));
     }
 
     // A program ended at the memory limit is explained as running out of
-    // memory whatever signal ends it; one that crashes for another reason
-    // with little memory in use is not.
+    // memory, whether the checks found its resident memory past the limit
+    // or an allocation failed; one that crashes for another reason with
+    // little memory in use is not.
     void memoryRunsOut_data()
     {
         QTest::addColumn<QString>("compiler");
@@ -313,20 +353,20 @@ private slots:
         for (const char *compiler : {"g++", "clang++"}) {
             const QString c = QString::fromLatin1(compiler);
             QTest::addRow("%s, malloc runaway", compiler)
-                << c << "#include <cstdlib>\nint main()\n{\n\tfor (;;) {\n\t\tint *p = (int *) std::malloc(1 << 20);\n"
-                        "\t\t*p = 1;\n\t}\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+                << c << "#include <cstdlib>\n#include <cstring>\nint main()\n{\n\tfor (;;) {\n"
+                        "\t\tchar *p = (char *) std::malloc(1 << 20);\n\t\tstd::memset(p, 1, 1 << 20);\n\t}\n}\n"
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, one allocation too large", compiler)
-                << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 40);\n\tp[0] = 1;\n"
+                << c << "#include <cstdlib>\nint main()\n{\n\tlong *p = (long *) std::malloc(1L << 41);\n\tp[0] = 1;\n"
                         "\treturn 0;\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << true;
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, new too large", compiler)
                 << c << "int main()\n{\n\tchar *p = new char[1L << 40];\n\tp[0] = 1;\n\treturn p[0];\n}\n"
                 << QStringLiteral("Program ended by signal 6 (SIGABRT).") << true;
             QTest::addRow("%s, null pointer (near miss)", compiler)
                 << c << "#include <cstdlib>\nint main()\n{\n\tint *p = (int *) std::malloc(4);\n\tp = nullptr;\n"
                         "\t*p = 1;\n\treturn 0;\n}\n"
-                << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << false;
+                << QStringLiteral("Program ended by signal 6 (SIGABRT).") << false;
         }
     }
 
@@ -344,8 +384,7 @@ private slots:
         QCOMPARE(entries.back().text, status);
         const Entry &why = entries[entries.size() - 2];
         QCOMPARE(int(why.kind), int(LineKind::Explanation));
-        QCOMPARE(why.text, outOfMemory ? QStringLiteral("Explanation: ") + QString::fromUtf8(explanations::kOutOfMemory)
-                                       : run::Explainer::forStatus(status));
+        QCOMPARE(why.text == QStringLiteral("Explanation: ") + QString::fromUtf8(explanations::kOutOfMemory), outOfMemory);
         const bool limitSaid = entries[entries.size() - 3].kind == LineKind::Message
                                && entries[entries.size() - 3].text.startsWith(QLatin1String("The program used more memory"));
         QCOMPARE(limitSaid, outOfMemory);

@@ -222,10 +222,11 @@ private slots:
             << false << "x" << "Program finished with exit code 3.";
         QTest::newRow("no include at all") << "int main() { return 0; }\n" << false << ""
                                            << "Program finished with exit code 0.";
-        QTest::newRow("segmentation fault")
+        // The run-time checks catch it first; a crash stays a crash.
+        QTest::newRow("null pointer")
             << "#include <iostream>\nint main()\n{\n\tstd::cout << \"before\" << std::endl;\n"
                "\tvolatile int *p = nullptr;\n\t*p = 1;\n}\n"
-            << false << "before\n" << "Program ended by signal 11 (SIGSEGV).";
+            << false << "before\n" << "Program ended by signal 6 (SIGABRT).";
         QTest::newRow("abort") << "#include <cstdlib>\nint main() { std::abort(); }\n" << false << ""
                                << "Program ended by signal 6 (SIGABRT).";
         // What the program started ends with it (cleanup() looks).
@@ -457,7 +458,8 @@ private slots:
                                 "\t*p = 1;\n\treturn 0;\n}\n"),
                  QStringLiteral("Crash"), {}, c);
         QCOMPARE(t.output(), QStringLiteral("Result: "));
-        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+        // (The run-time checks catch it and end it.)
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
     }
 
     // The program writes to a terminal: its C and C++ libraries flush each
@@ -487,7 +489,7 @@ private slots:
         QCOMPARE(seenBeforeAnswer, QStringLiteral("tty 1\nName? "));
         QCOMPARE(t.output(), QStringLiteral("tty 1\nName? one Ada\ntwo\nthree\n"));
         QCOMPARE(t.entries.back().kind, LineKind::Status);
-        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
     }
 
     // A beginner's runaway loop meets a limit, and the transcript says
@@ -779,7 +781,7 @@ private slots:
             if (damage == QLatin1String("other options")) {
                 // A sound header the compiler may not use for this build.
                 QProcess cc;
-                cc.start(c.program, recipe.precompileArguments(path) << QStringLiteral("-O2"));
+                cc.start(c.program, recipe.precompileArguments(path) << QStringLiteral("-fno-exceptions"));
                 QVERIFY(cc.waitForFinished(kRunTimeout) && cc.exitCode() == 0);
             } else {
                 QVERIFY(f.open(QIODevice::ReadWrite));
@@ -892,10 +894,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("int main() {}\n");
         }
+        // (With the options the header was built with.)
+        QStringList options = recipe.precompileArguments(QString());
+        options = options.mid(0, options.indexOf(QStringLiteral("-x")));
         QProcess use;
-        use.start(c.program, {QStringLiteral("-std=c++17"), QStringLiteral("-Wall"),
-                              QStringLiteral("-fdiagnostics-color=never"), QStringLiteral("-include"),
-                              header.chopped(4), probe, QStringLiteral("-o"), work.filePath(QStringLiteral("probe"))});
+        use.start(c.program, options << QStringLiteral("-include") << header.chopped(4) << probe << QStringLiteral("-o")
+                                     << work.filePath(QStringLiteral("probe")));
         QVERIFY(use.waitForFinished(kRunTimeout) && use.exitCode() == 0);
         QProcess ran;
         ran.start(work.filePath(QStringLiteral("probe")));

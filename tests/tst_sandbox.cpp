@@ -236,6 +236,42 @@ int main()
         QVERIFY2(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')));
     }
 
+    // The memory limit of a checked program counts what it started too
+    // (a process of its own that grows has no checks watching it): past
+    // the limit everything of the run is ended, with the memory line.
+    void memoryOfWhatItStarted_data() { bothWays(); }
+    void memoryOfWhatItStarted()
+    {
+        if (!chooseWay())
+            return;
+        run::RunSession session;
+        Transcript t(session);
+        runToEnd(session, QStringLiteral(R"(#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+int main()
+{
+    std::puts("growing");
+    std::fflush(stdout);
+    if (fork() == 0) {
+        for (;;)
+            std::memset(std::malloc(1 << 20), 1, 1 << 20);
+    }
+    wait(nullptr);
+    std::puts("not ended");
+}
+)"));
+        const quint64 space = run::programLimits().addressSpace >> 20;
+        const QString line = QString::fromLatin1(console::kMemoryLimitLine)
+                                 .arg(space % 1024 == 0 ? QStringLiteral("%1 GiB").arg(space / 1024) : QStringLiteral("%1 MiB").arg(space));
+        QCOMPARE(t.output(), QStringLiteral("growing\n"));
+        QVERIFY2(t.texts(LineKind::Message).contains(line), qPrintable(t.all()));
+        QCOMPARE(t.status(), QStringLiteral("Program ended by signal 9 (SIGKILL)."));
+        QVERIFY2(testing::processesIn(m_temp).isEmpty(), qPrintable(testing::processesIn(m_temp).join(u' ')));
+    }
+
     // Writing to the learner's home, to Tavrin's cache and to /etc fails
     // inside the program and creates nothing.
     void writesElsewhere()

@@ -424,8 +424,9 @@ private slots:
         v.window->close();
     }
 
-    // An edit that writes through a null pointer: the crashing line lit in
-    // its own colour, its variables kept; going on ends the program.
+    // An edit that writes through a null pointer: the checks stop it there,
+    // the position names the fault, the line is lit in the crash colour,
+    // its variables kept; going on ends the program.
     void crash()
     {
         ui::TextBox *box = openListing(S::Topic1, 1);
@@ -438,14 +439,20 @@ private slots:
         QColor current;
         QCOMPARE(litLine(box, &current), 5);
         keyInWindow(v, Qt::Key_F5);
-        QVERIFY2(v.waitPosition(QStringLiteral("Crashed at line 7 in main")), qPrintable(v.position->text()));
+        QVERIFY2(v.waitPosition(QStringLiteral("Stopped at line 7 in main: a null pointer followed")),
+                 qPrintable(v.position->text()));
+        QCOMPARE(accessibleText(v.position, QAccessible::Description),
+                 QStringLiteral("Stopped at line 7 in main: a null pointer followed"));
+        // What the checks found is told at the pause, in plain words.
+        QVERIFY2(v.text().contains(QLatin1String("Explanation: line 7 follows a pointer that points to nothing")),
+                 qPrintable(v.text()));
         QColor crashed;
         QCOMPARE(litLine(box, &crashed), 7);
         QVERIFY(crashed != current);
         QCOMPARE(v.value(QStringLiteral("p")), QStringLiteral("0x0"));
         QCOMPARE(v.value(QStringLiteral("n")), QStringLiteral("5"));
         keyInWindow(v, Qt::Key_F10);
-        QTRY_COMPARE_WITH_TIMEOUT(v.lastLine(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.lastLine(), QStringLiteral("Program ended by signal 6 (SIGABRT)."), 30000);
         QCOMPARE(litLine(box), 0);
     }
 

@@ -465,11 +465,13 @@ private slots:
         QCOMPARE(d.session.state(), StepSession::State::Crashed);
         QCOMPARE(d.now().kind, Pause::Kind::Crashed);
         QCOMPARE(d.line(), 6);
+        QCOMPARE(d.now().cause, QStringLiteral("a null pointer followed"));
         QCOMPARE(d.value(QStringLiteral("p")), QStringLiteral("0x0"));
         QCOMPARE(d.value(QStringLiteral("s")), QStringLiteral("\"ab\""));
         d.session.stepOver();
         QVERIFY(d.settle());
-        QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 11 (SIGSEGV)."));
+        // The checks caught it and ended the program.
+        QCOMPARE(d.transcript.last(), QStringLiteral("Program ended by signal 6 (SIGABRT)."));
     }
 
     // Step Into passes over the library headers' code on a line (skipped,
@@ -528,7 +530,8 @@ private slots:
     // A crash inside a library call (gdb reads the libraries' own symbols
     // and unwinding tables when it stops there, never their separate
     // debug files) lights the listing's line that made the call, with its
-    // variables; going on ends the program by that signal.
+    // variables; going on ends the program (the checks end it by SIGABRT,
+    // as an uncaught exception ends it).
     void crashInLibrary_data()
     {
         QTest::addColumn<QString>("source");
@@ -538,10 +541,10 @@ private slots:
                                             "int main()\n{\n    int n = 7;\n");
         QTest::newRow("strlen of a null pointer")
             << head + QStringLiteral("    const char *none = 0;\n    n = (int) strlen(none);\n    return n;\n}\n") << 8
-            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
         QTest::newRow("strcpy into a null pointer")
             << head + QStringLiteral("    char *to = 0;\n    strcpy(to, \"abc\");\n    return n;\n}\n") << 8
-            << QStringLiteral("Program ended by signal 11 (SIGSEGV).");
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).");
         QTest::newRow("uncaught exception")
             << head + QStringLiteral("    if (n > 0)\n        throw std::runtime_error(\"no\");\n    return n;\n}\n") << 8
             << QStringLiteral("Program ended by signal 6 (SIGABRT).");
@@ -687,48 +690,62 @@ private slots:
 
     // A program that crashes, divides by zero, runs out of memory or
     // writes a file past the limit ends with the same lines as when it is
-    // run: the limit that ended it, the explanation, the status. The crash
+    // run: what the run-time checks found (the line, in plain words) or
+    // the limit that ended it, the explanation, the status. The crash
     // pause already shows them (all but the status) before the learner
-    // goes on; what the program printed before, without a line end too,
-    // shows before them.
+    // goes on, at the faulty line, its cause in the position; what the
+    // program printed before, without a line end too, shows before them.
     void endsAsARunDoes_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("limit"); // the limit line, or empty
+        QTest::addColumn<QString>("first"); // how the first line after the output begins
+        QTest::addColumn<int>("line");      // the line of the crash pause
+        QTest::addColumn<QString>("cause"); // what the pause names, or empty
         const quint64 space = run::programLimits().addressSpace >> 20;
         const QString memory = QStringLiteral("The program used more memory than Tavrin allows (%1) and was ended.")
                                    .arg(space % 1024 == 0 ? QStringLiteral("%1 GiB").arg(space / 1024)
                                                           : QStringLiteral("%1 MiB").arg(space));
+        const QString tooMuch = QStringLiteral("more memory than Tavrin allows");
         QTest::newRow("null pointer")
             << "#include <cstdio>\nint main()\n{\n    std::printf(\"Result: \");\n    int *p = nullptr;\n"
                "    *p = 1;\n    return 0;\n}\n"
-            << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << QString();
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << QStringLiteral("Test:6: ") << 6
+            << QStringLiteral("a null pointer followed");
         QTest::newRow("division by zero")
             << "#include <iostream>\nint main()\n{\n    volatile int zero = 0;\n    std::cout << \"Result: \";\n"
                "    std::cout << 10 / zero;\n    return 0;\n}\n"
-            << QStringLiteral("Program ended by signal 8 (SIGFPE).") << QString();
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << QStringLiteral("Test:6: ") << 6
+            << QStringLiteral("division by zero");
+        QTest::newRow("index past the end")
+            << "#include <iostream>\nint main()\n{\n    int marks[5] = {50, 60, 70, 80, 90};\n    int total = 0;\n"
+               "    std::cout << \"Result: \";\n    for (int i = 0; i <= 5; i++)\n        total += marks[i];\n"
+               "    std::cout << total;\n}\n"
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << QStringLiteral("Test:8: ") << 8
+            << QStringLiteral("index past the end of marks");
         QTest::newRow("malloc runaway")
-            << "#include <cstdio>\n#include <cstdlib>\nint main()\n{\n    std::printf(\"Result: \");\n    for (;;) {\n"
-               "        int *p = (int *) std::malloc(1 << 20);\n        *p = 1;\n    }\n}\n"
-            << QStringLiteral("Program ended by signal 11 (SIGSEGV).") << memory;
+            << "#include <cstdio>\n#include <cstdlib>\n#include <cstring>\nint main()\n{\n    std::printf(\"Result: \");\n"
+               "    for (;;) {\n        char *p = (char *) std::malloc(1 << 20);\n        std::memset(p, 1, 1 << 20);\n    }\n}\n"
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << memory << 0 << tooMuch;
         QTest::newRow("vector runaway")
             << "#include <iostream>\n#include <vector>\nint main()\n{\n    std::cout << \"Result: \";\n"
                "    std::vector<long> v;\n    for (long i = 0; i < 10; )\n        v.push_back(i);\n}\n"
-            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << memory;
+            << QStringLiteral("Program ended by signal 6 (SIGABRT).") << memory << 0 << tooMuch;
         QTest::newRow("file too large")
             << "#include <fstream>\n#include <iostream>\nint main()\n{\n    std::cout << \"Result: \";\n"
                "    std::ofstream f(\"big.txt\");\n    for (;;)\n"
                "        f << \"0123456789012345678901234567890123456789\\n\";\n}\n"
             << QStringLiteral("Program ended by signal 25 (SIGXFSZ).")
-            << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.");
+            << QStringLiteral("The program wrote a file larger than Tavrin allows (256 MiB) and was ended.") << 0 << QString();
     }
 
     void endsAsARunDoes()
     {
         QFETCH(QString, source);
         QFETCH(QString, status);
-        QFETCH(QString, limit);
+        QFETCH(QString, first);
+        QFETCH(int, line);
+        QFETCH(QString, cause);
         const auto compiler = run::findCompiler();
         QVERIFY(compiler);
 
@@ -745,14 +762,18 @@ private slots:
         QSignalSpy finished(&runSession, &run::RunSession::finished);
         runSession.start(source, QStringLiteral("Test"), *compiler);
         QVERIFY(finished.wait(120000));
+        const auto ranText = [&] {
+            QStringList all;
+            for (const Said &s : std::as_const(ran))
+                all << s.second;
+            return all.join(u'\n');
+        };
         QVERIFY(!ran.isEmpty());
-        QCOMPARE(ran.last(), Said(run::LineKind::Status, status));
+        QVERIFY2(ran.last() == Said(run::LineKind::Status, status), qPrintable(ranText()));
         // (After it, the runtime's last words on a failed allocation.)
         QVERIFY2(ranOutput.startsWith(QLatin1String("Result: ")), qPrintable(ranOutput));
-        if (!limit.isEmpty())
-            QCOMPARE(ran.first(), Said(run::LineKind::Message, limit));
-        else
-            QVERIFY(ran.first().first != run::LineKind::Message);
+        QCOMPARE(ran.first().first, run::LineKind::Message);
+        QVERIFY2(ran.first().second.startsWith(first), qPrintable(ranText()));
         QCOMPARE(ran.at(ran.size() - 2).first, run::LineKind::Explanation);
 
         // Step Through: to the crash, then on to the end.
@@ -764,6 +785,9 @@ private slots:
         QCOMPARE(d.session.state(), StepSession::State::Crashed);
         QCOMPARE(d.take(), ranOutput);
         QCOMPARE(d.said, ran.mid(0, ran.size() - 1));
+        if (line > 0)
+            QCOMPARE(d.line(), line);
+        QCOMPARE(d.now().cause, cause);
         d.said.clear();
         d.session.continueRun();
         QVERIFY(d.settle(120000));

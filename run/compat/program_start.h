@@ -13,6 +13,11 @@
 // prints, a prompt without a line end too, shows at the pause after it.
 // (Unbuffered output costs a program that prints piece by piece several
 // times its time; stepping is paced by the learner.)
+//
+// A program built with run-time checks (TAVRIN_CHECKED) leaves the
+// signals the checks handle (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) to them, so
+// that their report names the line; the checks flush its standard output
+// before they end it. Its memory is watched by Tavrin, not limited here.
 #pragma once
 #if defined(__linux__)
 namespace tavrin_start {
@@ -37,6 +42,9 @@ char *workingFolder(char *, unsigned long) noexcept __asm__("getcwd");
 int openFile(const char *, int, ...) __asm__("open");
 long readFile(int, void *, unsigned long) __asm__("read");
 int closeFile(int) __asm__("close");
+#ifdef TAVRIN_CHECKED
+void setDeathCallback(void (*)()) noexcept __asm__("__sanitizer_set_death_callback");
+#endif
 }
 
 static char note[4096];
@@ -100,6 +108,10 @@ static void fatal(int signal)
     raiseSignal(signal);
 }
 
+#ifdef TAVRIN_CHECKED
+static void flushAtDeath() { flush(standardOutput); }
+#endif
+
 __attribute__((constructor(101))) static void start()
 {
 #ifdef TAVRIN_STEPPED
@@ -116,8 +128,13 @@ __attribute__((constructor(101))) static void start()
         note[0] = 0;
     }
     runtimeTerminate = setTerminate(terminate);
+#ifdef TAVRIN_CHECKED
+    setDeathCallback(flushAtDeath);
+    static const int fatalSignals[] = {4 /* SIGILL */, 25 /* SIGXFSZ */, 24 /* SIGXCPU */};
+#else
     static const int fatalSignals[] = {11 /* SIGSEGV */, 7 /* SIGBUS */, 6 /* SIGABRT */, 8 /* SIGFPE */,
                                        4 /* SIGILL */, 25 /* SIGXFSZ */, 24 /* SIGXCPU */};
+#endif
     for (const int s : fatalSignals)
         onSignal(s, fatal);
 }
