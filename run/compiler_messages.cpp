@@ -31,6 +31,17 @@ QString presentLinkerMessage(const QString &message, const QString &name)
     m = bfdReference.match(message);
     if (m.hasMatch())
         return QStringLiteral("%1: %2 %3").arg(name, m.captured(1), quoted(m.captured(2)));
+    // GNU ld and gold where the program has line tables (a checked build):
+    // "/tmp/x/listing.cpp:5: undefined reference to `area(int, int)'",
+    // gold's with "error: " before it. The line is the listing's.
+    static const QRegularExpression lineReference(QStringLiteral(
+        "^(\\S+?):(\\d+): (?:error: )?(undefined reference to|multiple definition of) [`'](.+?)'(?:;.*)?$"));
+    m = lineReference.match(message);
+    if (m.hasMatch()) {
+        const bool listing = m.captured(1) == QLatin1String("listing.cpp") || m.captured(1).endsWith(QLatin1String("/listing.cpp"));
+        return listing ? QStringLiteral("%1:%2: %3 %4").arg(name, m.captured(2), m.captured(3), quoted(m.captured(4)))
+                       : QStringLiteral("%1: %2 %3").arg(name, m.captured(3), quoted(m.captured(4)));
+    }
     // gold: "/tmp/x/ccAbCdEf.o:listing.cpp:function main: error: undefined reference to 'area(int, int)'"
     static const QRegularExpression gold(QStringLiteral("^(\\S+\\.o):(?:[^:]*:)?function (.+): error: (.+)$"));
     m = gold.match(message);

@@ -582,8 +582,13 @@ private slots:
                 runToEnd(session, source, QStringLiteral("While 5"), {}, c);
                 QCOMPARE(t.status(), QStringLiteral("Compilation failed."));
                 const QStringList messages = t.texts(LineKind::Message);
-                // The linker may add the function the reference is in.
-                QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.startsWith(message); }),
+                // The linker may add the line (where the build has line
+                // tables) and the function the reference is in.
+                const QString prefix = QStringLiteral("While 5: ");
+                QVERIFY(message.startsWith(prefix));
+                const QRegularExpression expected(QStringLiteral("^While 5(?::\\d+)?: ")
+                                                  + QRegularExpression::escape(message.mid(prefix.size())));
+                QVERIFY2(std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return expected.match(m).hasMatch(); }),
                          qPrintable(how + u'\n' + t.all()));
                 static const QRegularExpression object(QStringLiteral("\\.o\\b|Scrt1|_start|/tmp/"));
                 QVERIFY2(!messages.join(u'\n').contains(object), qPrintable(how + u'\n' + t.all()));

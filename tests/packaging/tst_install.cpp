@@ -256,7 +256,7 @@ private slots:
         QVERIFY(!depends.contains(QLatin1String("g++")));
         QVERIFY(!depends.contains(QLatin1String("gdb")));
         // A faster linker only saves time.
-        QCOMPARE(field("Suggests"), QStringLiteral("lld"));
+        QCOMPARE(field("Suggests"), QStringLiteral("lld, mold"));
         QVERIFY(!depends.contains(QLatin1String("lld")));
 
         QStringList files;
