@@ -179,24 +179,6 @@ void reapSoon()
         QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
 }
 
-// The processes of the tree below `root` (itself first), at most `most`.
-QList<pid_t> treeOf(pid_t root, int most)
-{
-    QList<pid_t> tree = {root};
-    for (int i = 0; i < tree.size() && tree.size() < most; ++i) {
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(tree.at(i));
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile children(tasks + u'/' + task + QStringLiteral("/children"));
-            if (!children.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-                if (const pid_t c = pid_t(child.toInt()); c > 0)
-                    tree.append(c);
-            }
-        }
-    }
-    return tree;
-}
 
 // How many tasks (processes and their threads, which the process limit
 // counts alike: gdb has threads of its own) there are in the tree below
@@ -204,7 +186,7 @@ QList<pid_t> treeOf(pid_t root, int most)
 int treeSize(pid_t root, int enough)
 {
     int size = 0;
-    for (const pid_t pid : treeOf(root, enough)) {
+    for (const qint64 pid : processTree(root, enough)) {
         const qsizetype threads =
             QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         size += std::max(1, int(threads));
@@ -257,6 +239,28 @@ void onQuitSignal(int)
 #endif
 
 } // namespace
+
+QList<qint64> processTree(qint64 root, int most)
+{
+    QList<qint64> tree = {root};
+#ifdef Q_OS_LINUX
+    for (qsizetype i = 0; i < tree.size() && tree.size() < most; ++i) {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(tree.at(i));
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + u'/' + task + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+                if (const qint64 c = child.toLongLong(); c > 0)
+                    tree.append(c);
+            }
+        }
+    }
+#else
+    Q_UNUSED(most);
+#endif
+    return tree;
+}
 
 ProgramLimits programLimits()
 {
@@ -445,8 +449,8 @@ void killTree(QProcess &process)
     // at once rather than when the system gets round to it.
     if (isSandboxed(process)) {
         if (leader > 0 && process.state() != QProcess::NotRunning) {
-            for (const pid_t pid : treeOf(pid_t(leader), 1 << 16))
-                ::kill(pid, SIGKILL);
+            for (const qint64 pid : processTree(leader, 1 << 16))
+                ::kill(pid_t(pid), SIGKILL);
         }
         return;
     }

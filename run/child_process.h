@@ -10,6 +10,7 @@
 // Tavrin too, within limits on memory, processor time and file size.
 // Where the program is sandboxed (sandbox.h), these hold inside the
 // sandbox. Free of widgets.
+#include <QList>
 #include <QString>
 
 class QProcess;
@@ -63,6 +64,11 @@ QString compileLimitLine(const QString &messages, int code, bool normalExit);
 // it reached console::kProcessLimit processes. Tavrin looks a few times a
 // second while it runs.
 bool reachedProcessLimit(const QProcess &process);
+
+// `root` and the processes below it (root first, at most `most`), from
+// the system's list of each of their threads' children; just `root` where
+// the system has no such list.
+QList<qint64> processTree(qint64 root, int most);
 
 // Prepares a process that has not started yet. Call before start(); after
 // start(), call adopt() with it.

@@ -1,5 +1,7 @@
 #include "memory_watch.h"
 
+#include "child_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -34,26 +36,6 @@ bool readStat(qint64 pid, qint64 *session, quint64 *rssPages)
     return true;
 }
 
-// `pid` and the processes below it, from the system's list of each of
-// their threads' children.
-QList<qint64> processTree(qint64 pid)
-{
-    QList<qint64> tree = {pid};
-    for (qsizetype i = 0; i < tree.size() && tree.size() < kMostProcesses; ++i) {
-        const qint64 at = tree.at(i);
-        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(at)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &task : tasks) {
-            QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(at).arg(task));
-            if (!children.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-                if (const qint64 c = child.toLongLong(); c > 0)
-                    tree.append(c);
-            }
-        }
-    }
-    return tree;
-}
 
 } // namespace
 
@@ -89,7 +71,7 @@ quint64 MemoryWatch::residentMemory(qint64 pid, bool session)
     quint64 total = 0;
     qint64 sid = 0;
     quint64 pages = 0;
-    const QList<qint64> tree = processTree(pid);
+    const QList<qint64> tree = processTree(pid, kMostProcesses);
     for (const qint64 p : tree) {
         if (readStat(p, &sid, &pages))
             total += pages * page;

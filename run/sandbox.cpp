@@ -1,6 +1,7 @@
 #include "sandbox.h"
 
 #include "build_recipe.h"
+#include "child_process.h"
 #include "content/console.h"
 
 #include <QDir>
@@ -424,28 +425,17 @@ qint64 hostPid(const QProcess &leader, qint64 pid)
         return pid;
     // The sandbox's processes are below its leader; each one's status
     // lists its number in every namespace it is in, the innermost last.
-    QList<qint64> below = {leader.processId()};
-    for (int i = 0; i < below.size() && i < 4 * console::kProcessLimit; ++i) {
-        const qint64 at = below.at(i);
-        QFile status(QStringLiteral("/proc/%1/status").arg(at));
-        if (i > 0 && status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (!line.startsWith("NSpid:"))
-                    continue;
-                const QList<QByteArray> numbers = line.mid(6).simplified().split(' ');
-                if (numbers.size() > 1 && numbers.last().toLongLong() == pid)
-                    return at;
-            }
-        }
-        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(at)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &task : tasks) {
-            QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(at).arg(task));
-            if (!children.open(QIODevice::ReadOnly))
+    const QList<qint64> below = processTree(leader.processId(), 4 * console::kProcessLimit);
+    for (qsizetype i = 1; i < below.size(); ++i) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(below.at(i)));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("NSpid:"))
                 continue;
-            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-                if (const qint64 c = child.toLongLong(); c > 0)
-                    below.append(c);
-            }
+            const QList<QByteArray> numbers = line.mid(6).simplified().split(' ');
+            if (numbers.size() > 1 && numbers.last().toLongLong() == pid)
+                return below.at(i);
         }
     }
     return 0;
