@@ -246,12 +246,24 @@ void emptyFolder(int top)
 // `parent`, if that entry is still the folder (`id`). Takes both handles.
 void removeFolder(int parent, int folder, const std::string &name, const struct stat &id)
 {
-    emptyFolder(folder);
     struct stat now;
     bool removed = false;
-    if (::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A process of the run that is being ended may still write a last file
+    // while the folder is emptied: it is emptied again a few times.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            ::usleep(25000);
+        emptyFolder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, id))
+            break;
+        removed = ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+        if (removed || errno != ENOTEMPTY)
+            break;
+    }
+    ::close(folder);
+    if (!removed && ::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
         if (sameFile(now, id)) {
-            removed = ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+            // (It could not be emptied.)
         } else if (S_ISLNK(now.st_mode) && now.st_uid == ::geteuid()) {
             // A link the program left in its place: the link goes, what
             // it points to stays.
