@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "content/console.h"
 #include "explainer.h"
+#include "prepared_compile.h"
 #include "sandbox.h"
 
 #include <QFileInfo>
@@ -13,14 +14,28 @@
 
 namespace run {
 
+void setUpCompile(QProcess &process, const BuildRecipe &recipe, const QString &sourceFile, const QString &executable,
+                  const QString &workFolder)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(workFolder);
+    process.setProcessEnvironment(environmentFor(workFolder));
+    setSandboxedCommand(process, SandboxRole::Compile, workFolder, recipe.compiler().program,
+                        recipe.compileArguments(sourceFile, executable));
+    prepareChild(process, {.learnersCompile = true});
+}
+
 Compilation::Compilation(BuildRecipe &recipe, const QString &source, const QString &sourceFile,
-                         const QString &executable, const QString &name, const QString &workFolder)
+                         const QString &executable, const QString &name, const QString &workFolder,
+                         std::unique_ptr<PreparedCompile> prepared)
     : m_recipe(recipe)
     , m_explainer(std::make_unique<Explainer>(recipe.compiler().family, source))
+    , m_source(source)
     , m_sourceFile(sourceFile)
     , m_executable(executable)
     , m_name(name)
     , m_workFolder(workFolder)
+    , m_prepared(std::move(prepared))
 {
 }
 
@@ -28,6 +43,7 @@ Compilation::~Compilation() { abort(); }
 
 void Compilation::abort()
 {
+    m_prepared.reset();
     if (!m_compiler)
         return;
     m_compiler->disconnect();
@@ -38,14 +54,24 @@ void Compilation::abort()
 
 void Compilation::start()
 {
-    m_compiler = std::make_unique<QProcess>();
-    m_compiler->setProcessChannelMode(QProcess::MergedChannels);
-    m_compiler->setWorkingDirectory(m_workFolder);
-    m_compiler->setProcessEnvironment(environmentFor(m_workFolder));
-    setSandboxedCommand(*m_compiler, SandboxRole::Compile, m_workFolder, m_recipe.compiler().program,
-                        m_recipe.compileArguments(m_sourceFile, m_executable));
-    prepareChild(*m_compiler, {.learnersCompile = true});
     m_withPrecompiled = m_recipe.hasPrecompiledHeader();
+    // A compiler made ready ahead waits for the text.
+    if (m_prepared && (m_compiler = m_prepared->takeCompiler())) {
+        watchCompiler();
+        m_prepared->feed(m_source);
+        return;
+    }
+    m_prepared.reset();
+    m_compiler = std::make_unique<QProcess>();
+    setUpCompile(*m_compiler, m_recipe, m_sourceFile, m_executable, m_workFolder);
+    watchCompiler();
+    m_compiler->start();
+    if (m_compiler && m_compiler->state() != QProcess::NotRunning)
+        adopt(*m_compiler);
+}
+
+void Compilation::watchCompiler()
+{
     connect(m_compiler.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         compilerFinished(code, status == QProcess::NormalExit);
     });
@@ -53,9 +79,6 @@ void Compilation::start()
         if (error == QProcess::FailedToStart)
             failedToStart();
     });
-    m_compiler->start();
-    if (m_compiler && m_compiler->state() != QProcess::NotRunning)
-        adopt(*m_compiler);
 }
 
 void Compilation::failedToStart()
@@ -70,6 +93,24 @@ void Compilation::failedToStart()
 
 void Compilation::compilerFinished(int code, bool normalExit)
 {
+    // A compiler made ready ahead that ended before it had all of the
+    // text: the compile starts afresh the usual way, from the real file.
+    if (m_prepared) {
+        const bool fed = m_prepared->isFed();
+        m_prepared.reset();
+        if (!fed) {
+            abort();
+            if (writeListing(m_sourceFile, m_source)) {
+                start();
+                return;
+            }
+            const QPointer<Compilation> alive(this);
+            emit line(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."), 0);
+            if (alive)
+                emit finished(false);
+            return;
+        }
+    }
     QString messages = QString::fromLocal8Bit(m_compiler->readAll());
     QProcess::ExitStatus status = normalExit ? QProcess::NormalExit : QProcess::CrashExit;
     realExit(*m_compiler, code, status);
@@ -128,10 +169,12 @@ ListingBuild::ListingBuild() = default;
 ListingBuild::~ListingBuild() { end(); }
 
 void ListingBuild::start(BuildRecipe &recipe, const QString &source, const QString &sourceFile,
-                         const QString &executable, const QString &name, const QString &workFolder)
+                         const QString &executable, const QString &name, const QString &workFolder,
+                         std::unique_ptr<PreparedCompile> prepared)
 {
     abort();
-    m_compilation = std::make_unique<Compilation>(recipe, source, sourceFile, executable, name, workFolder);
+    m_compilation = std::make_unique<Compilation>(recipe, source, sourceFile, executable, name, workFolder,
+                                                  std::move(prepared));
     connect(m_compilation.get(), &Compilation::line, this, &ListingBuild::line);
     connect(m_compilation.get(), &Compilation::finished, this, [this, &recipe](bool ok) {
         abort();

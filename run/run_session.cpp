@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "compilation.h"
 #include "compiler.h"
+#include "prepared_compile.h"
 #include "sandbox.h"
 #include "terminal.h"
 #include "scratch_folder.h"
@@ -80,6 +81,8 @@ public:
         lingering.setSingleShot(true);
         lingering.setInterval(kLingerMs);
         QObject::connect(&lingering, &QTimer::timeout, q, [this] { finishProgram(); });
+        preparing.setSingleShot(true);
+        QObject::connect(&preparing, &QTimer::timeout, q, [this] { prepareNext(); });
     }
 
     ~Private()
@@ -87,6 +90,7 @@ public:
         // Everything ends quietly: nobody listens any more.
         output.forget();
         probe.reset();
+        preparing.stop();
         build.end();
         retire(program, false);
         terminal.reset();
@@ -99,6 +103,10 @@ public:
     // How long a program's terminal may stay held by what the program
     // left behind, once the program itself has ended.
     static constexpr int kLingerMs = 250;
+    // How long after a run's end the compile for the next one is made
+    // ready (the last lines are drawn first), and how often Tavrin looks
+    // again while the precompiled header is still being built.
+    static constexpr int kPrepareDelayMs = 150;
 
     RunSession *q;
     State state = State::Idle;
@@ -118,6 +126,10 @@ public:
     std::unique_ptr<VersionProbe> probe; // the compiler's version, asked once
 
     ListingBuild build; // the compile, and the precompile for the next runs
+    // Makes the compile of the next run ready once this one has ended
+    // (prepared_compile.h).
+    QTimer preparing;
+    bool compiled = false; // this run's compile started: its text is worth making ready again
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<Terminal> terminal;
@@ -164,7 +176,11 @@ public:
         programEnded = false;
         processLimitHit = false;
         farEndGone = false;
+        compiled = false;
         state = State::Compiling;
+        preparing.stop();
+        if (takeNext())
+            return;
         SessionStart start = startSession(source);
         if (!start.scratch) {
             emitLine(LineKind::Header, headerLine(name, c));
@@ -177,6 +193,35 @@ public:
         whenCompilerKnown(probe, c, scratch->path(), [this] { compile(); });
     }
 
+    // The compile made ready after the last run, when this run builds
+    // exactly what it was made for: its folder becomes this run's, and its
+    // compiler gets the text.
+    bool takeNext()
+    {
+        std::unique_ptr<BuildRecipe> made;
+        std::unique_ptr<PreparedCompile> ready = takePreparedCompile(compilerChoice, source, made);
+        if (!ready)
+            return false;
+        guardRuns();
+        scratch = ready->takeFolder();
+        sourceFile = ready->sourceFile();
+        recipe = std::move(made);
+        compileNow(std::move(ready));
+        return true;
+    }
+
+    void prepareNext()
+    {
+        if (state != State::Idle)
+            return;
+        // Once the precompiled header for the text is there.
+        if (build.isPrecompiling()) {
+            preparing.start(kPrepareDelayMs);
+            return;
+        }
+        prepareCompile(compilerChoice, source);
+    }
+
     // The compile starts once Tavrin knows whether it runs in a sandbox.
     void compile()
     {
@@ -187,9 +232,10 @@ public:
         });
     }
 
-    void compileNow()
+    void compileNow(std::unique_ptr<PreparedCompile> prepared = {})
     {
-        recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
+        if (!prepared)
+            recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
         checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
         const quint64 run = generation;
@@ -197,14 +243,15 @@ public:
         if (generation == run && !sandboxAvailable())
             emitLine(LineKind::Header, QString::fromLatin1(console::kNoSandboxLine));
         if (generation == run)
-            startCompiler();
+            startCompiler(std::move(prepared));
     }
 
     // ------------------------------------------------------------- compiler
 
-    void startCompiler()
+    void startCompiler(std::unique_ptr<PreparedCompile> prepared)
     {
-        build.start(*recipe, source, sourceFile, executable, name, scratch->path());
+        compiled = !buildOnly;
+        build.start(*recipe, source, sourceFile, executable, name, scratch->path(), std::move(prepared));
         // The program's sandbox is made while the listing compiles; the
         // program itself starts in it once it is built.
         if (!buildOnly && state == State::Compiling && sandboxAvailable())
@@ -493,6 +540,9 @@ public:
             scratch.reset();
         }
         endStrays();
+        // The learner is likely to change the text and run it again.
+        if (compiled)
+            preparing.start(kPrepareDelayMs);
         const QPointer<RunSession> alive(q);
         const quint64 run = generation;
         // (What the checks found has been explained already.)
@@ -567,5 +617,7 @@ bool RunSession::isRunning() const { return d->state == Private::State::Running;
 QString RunSession::scratchFolder() const { return d->scratch ? d->scratch->path() : QString(); }
 
 bool RunSession::isPrecompiling() const { return d->build.isPrecompiling(); }
+
+bool RunSession::isNextCompileReady() const { return isCompilePrepared(); }
 
 } // namespace run

@@ -66,6 +66,11 @@ public:
     // A precompiled header for the next runs is being built in the
     // background (it is ended with the session).
     bool isPrecompiling() const;
+    // The compile of a next run is made ready and waits for its text
+    // (run/prepared_compile.h): made a moment after a run ends, once the
+    // precompiled header is there; a next run, in this session or another,
+    // that builds the same way (the text may differ) starts from it.
+    bool isNextCompileReady() const;
 
 signals:
     // `listingLine` is the line of the listing box a compiler message

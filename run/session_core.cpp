@@ -7,6 +7,7 @@
 #include "content/console.h"
 #include "content/explanations.h"
 #include "explainer.h"
+#include "prepared_compile.h"
 #include "scratch_folder.h"
 #include "terminal.h"
 
@@ -88,9 +89,7 @@ SessionStart startSession(const QString &source)
         return start;
     }
     start.sourceFile = start.scratch->filePath(QStringLiteral("listing.cpp"));
-    QFile file(start.sourceFile);
-    const QByteArray bytes = source.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!writeListing(start.sourceFile, source)) {
         start.problem = QStringLiteral("Tavrin could not write the listing to a scratch folder.");
         start.status = QStringLiteral("Compilation failed.");
         start.scratch.reset();

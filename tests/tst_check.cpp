@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include "content/checks.h"
+#include "run/prepared_compile.h"
 #include "run/check_console.h"
 #include "run/compiler.h"
 #include "run/console_window.h"
@@ -118,6 +119,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         prepareApplication();
         QStandardPaths::setTestModeEnabled(true);
         m_folders = std::make_unique<testing::CaseFolders>();

@@ -5,6 +5,7 @@
 // what a run leaves behind (folders, processes working in them) shows.
 #include "support/testsupport.h"
 
+#include "run/prepared_compile.h"
 #include "run/compiler.h"
 #include "run/console_window.h"
 #include "run/run_session.h"
@@ -145,6 +146,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         prepareApplication();
         QStandardPaths::setTestModeEnabled(true); // the header cache goes to the test's own cache
         m_folders = std::make_unique<testing::CaseFolders>();

@@ -5,6 +5,7 @@
 // into a private folder so that leftovers can be seen.
 #include "content/exercises.h"
 #include "content/topics.h"
+#include "run/prepared_compile.h"
 #include "run/build_recipe.h"
 #include "run/cache_trust.h"
 #include "run/compiler.h"
@@ -117,6 +118,8 @@ class RunSessionTest : public QObject
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         QVERIFY(m_root.isValid());
         m_temp = m_root.filePath(QStringLiteral("tmp"));
         m_cache = m_root.filePath(QStringLiteral("cache"));
@@ -133,6 +136,125 @@ private slots:
 
 
     void cleanup() { verifyNothingLeft(); }
+
+    // Once a run has ended, the compile of the next one is made ready. A
+    // next run that builds the same way (another text, the same headers),
+    // in this session or another, starts from it and reads exactly as one
+    // started afresh: messages quoting the listing's lines, explanations,
+    // output, status. One that builds otherwise, or whose made-ready
+    // compiler has gone, compiles the usual way; Stop ends it as any
+    // compile; nothing of it is left once dropped.
+    void preparedCompile_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::newRow("g++") << QStringLiteral("g++");
+        QTest::newRow("clang++") << QStringLiteral("clang++");
+    }
+
+    void preparedCompile()
+    {
+        QFETCH(QString, compiler);
+        const run::Compiler c = compilerNamed(compiler);
+        if (c.program.isEmpty())
+            QSKIP("compiler not installed");
+        const QString good = QStringLiteral("#include <iostream>\nusing namespace std;\nint main()\n{\n"
+                                            "\tcout << \"first\" << endl;\n}\n");
+        const QString faulty = QStringLiteral("#include <iostream>\nusing namespace std;\nint main()\n{\n"
+                                              "\tint total = 0\n\tcout << \"Total: \" << total << endl;\n}\n");
+        const QString edited = QStringLiteral("#include <iostream>\nusing namespace std;\nint main()\n{\n"
+                                              "\tint unused;\n\tcout << \"second\";\n\treturn 3;\n}\n");
+        const QString otherHeaders = QStringLiteral("#include <iostream>\n#include <string>\nusing namespace std;\n"
+                                                    "int main()\n{\n\tstring s = \"third\";\n\tcout << s;\n}\n");
+        // Everything but how the output came in pieces.
+        const auto shape = [](const Transcript &t) {
+            QStringList lines;
+            for (const Entry &e : t.entries)
+                if (e.kind != LineKind::Output)
+                    lines << QStringLiteral("[%1:%2] %3").arg(int(e.kind)).arg(e.listingLine).arg(e.text);
+            return lines << QStringLiteral("output: ") + t.output();
+        };
+        // The texts run with nothing made ready.
+        QMap<QString, QStringList> afresh;
+        for (const QString &text : {faulty, edited}) {
+            run::RunSession fresh;
+            Transcript t(fresh);
+            runToEnd(fresh, text, QStringLiteral("Try"), {}, c);
+            afresh[text] = shape(t);
+        }
+        QVERIFY(afresh[faulty].join(u'\n').contains(QLatin1String("Explanation: ")));
+        run::setCompilePreparingForTests(true);
+        const auto off = qScopeGuard([] { run::setCompilePreparingForTests(false); });
+        QString folder;
+        const auto ready = [&folder] {
+            QTRY_VERIFY_WITH_TIMEOUT(run::isCompilePrepared(), kRunTimeout);
+            folder = run::preparedCompileFolder();
+        };
+
+        run::RunSession session;
+        runToEnd(session, good, QStringLiteral("Try"), {}, c);
+        ready();
+        QVERIFY(!folder.isEmpty());
+
+        // Taken by the next run: its folder is the run's; messages quote
+        // the lines of the text sent to it.
+        for (const QString &text : {faulty, edited}) {
+            Transcript t(session);
+            QSignalSpy finished(&session, &run::RunSession::finished);
+            session.start(text, QStringLiteral("Try"), c);
+            QCOMPARE(session.scratchFolder(), folder);
+            QVERIFY(finished.wait(kRunTimeout));
+            QCOMPARE(shape(t), afresh[text]);
+            ready();
+        }
+        {
+            // Another session takes it as well.
+            run::RunSession other;
+            Transcript t(other);
+            QSignalSpy finished(&other, &run::RunSession::finished);
+            other.start(good, QStringLiteral("Try"), c);
+            QCOMPARE(other.scratchFolder(), folder);
+            QVERIFY(finished.wait(kRunTimeout));
+            QCOMPARE(t.output(), QStringLiteral("first\n"));
+            ready();
+        }
+        {
+            // Other headers: compiled the usual way; the one made ready goes.
+            Transcript t(session);
+            QSignalSpy finished(&session, &run::RunSession::finished);
+            session.start(otherHeaders, QStringLiteral("Try"), c);
+            QVERIFY(session.scratchFolder() != folder);
+            QVERIFY(finished.wait(kRunTimeout));
+            QCOMPARE(t.output(), QStringLiteral("third"));
+            QTRY_VERIFY(!QFileInfo::exists(folder));
+            run::waitForScratchRemovals();
+            QTRY_VERIFY(testing::processesIn(folder).isEmpty());
+        }
+        runToEnd(session, good, QStringLiteral("Try"), {}, c);
+        ready();
+        {
+            // Its compiler gone (ended from outside): compiled the usual way.
+            for (const QString &p : testing::processesIn(folder))
+                ::kill(p.section(u':', 0, 0).toInt(), SIGKILL);
+            QTRY_VERIFY(testing::processesIn(folder).isEmpty());
+            QTRY_VERIFY(!run::isCompilePrepared());
+            Transcript t(session);
+            runToEnd(session, edited, QStringLiteral("Try"), {}, c);
+            QCOMPARE(shape(t), afresh[edited]);
+        }
+        ready();
+        {
+            // Stopped while it compiles: nothing of it is left.
+            QSignalSpy finished(&session, &run::RunSession::finished);
+            session.start(good, QStringLiteral("Try"), c);
+            QCOMPARE(session.scratchFolder(), folder);
+            session.stop();
+            QCOMPARE(finished.size(), 1);
+            run::setCompilePreparingForTests(false);
+            run::waitForScratchRemovals();
+            QTRY_VERIFY2(testing::processesIn(folder).isEmpty(), qPrintable(testing::processesIn(folder).join(u' ')));
+            QTRY_VERIFY(!QFileInfo::exists(folder));
+        }
+    }
 
     // The PATH is searched at first use: g++ before clang++, and the answer
     // is kept until the search is forgotten.

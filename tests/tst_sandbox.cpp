@@ -4,6 +4,7 @@
 // sessions. The cases that only the sandbox makes true are skipped
 // without it.
 #include "content/console.h"
+#include "run/prepared_compile.h"
 #include "run/child_process.h"
 #include "run/compiler.h"
 #include "run/run_session.h"
@@ -106,6 +107,8 @@ class SandboxTest : public QObject
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         // Not below the temporary folder, which the sandbox replaces by one
         // of its own: the cache is then in sight of the program. Where the
         // program runs as another user, that user may pass through.

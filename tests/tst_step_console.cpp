@@ -5,6 +5,7 @@
 // of this test's own, so that what a session leaves behind shows.
 #include "support/testsupport.h"
 
+#include "run/prepared_compile.h"
 #include "run/compiler.h"
 #include "shell/program.h"
 #include "shell/tabbed_screen.h"
@@ -201,6 +202,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         prepareApplication();
         QStandardPaths::setTestModeEnabled(true);
         m_folders = std::make_unique<testing::CaseFolders>();

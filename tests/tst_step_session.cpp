@@ -9,6 +9,7 @@
 #include "step/python_cache.h"
 #include "step/step_session.h"
 
+#include "run/prepared_compile.h"
 #include "run/cache_folder.h"
 #include "run/compiler.h"
 #include "run/child_process.h"
@@ -177,6 +178,8 @@ class StepSessionTest : public QObject
 private slots:
     void initTestCase()
     {
+        // A compile made ready for the next run would stay after a case.
+        run::setCompilePreparingForTests(false);
         if (!run::findCompiler())
             QSKIP("no C++ compiler");
         if (step::findDebugger().isEmpty())
