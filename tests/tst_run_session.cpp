@@ -6,6 +6,7 @@
 #include "content/exercises.h"
 #include "content/topics.h"
 #include "run/prepared_compile.h"
+#include "run/runtime_faults.h"
 #include "run/build_recipe.h"
 #include "run/cache_trust.h"
 #include "run/compiler.h"
@@ -147,16 +148,21 @@ private slots:
     void preparedCompile_data()
     {
         QTest::addColumn<QString>("compiler");
-        QTest::newRow("g++") << QStringLiteral("g++");
-        QTest::newRow("clang++") << QStringLiteral("clang++");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("g++") << QStringLiteral("g++") << true;
+        QTest::newRow("g++, unchecked") << QStringLiteral("g++") << false;
+        QTest::newRow("clang++") << QStringLiteral("clang++") << true;
     }
 
     void preparedCompile()
     {
         QFETCH(QString, compiler);
+        QFETCH(bool, checked);
         const run::Compiler c = compilerNamed(compiler);
         if (c.program.isEmpty())
             QSKIP("compiler not installed");
+        run::setChecksDisabledForTests(!checked);
+        const auto checks = qScopeGuard([] { run::setChecksDisabledForTests(false); });
         const QString good = QStringLiteral("#include <iostream>\nusing namespace std;\nint main()\n{\n"
                                             "\tcout << \"first\" << endl;\n}\n");
         const QString faulty = QStringLiteral("#include <iostream>\nusing namespace std;\nint main()\n{\n"
@@ -254,6 +260,7 @@ private slots:
             QTRY_VERIFY2(testing::processesIn(folder).isEmpty(), qPrintable(testing::processesIn(folder).join(u' ')));
             QTRY_VERIFY(!QFileInfo::exists(folder));
         }
+        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 5000);
     }
 
     // The PATH is searched at first use: g++ before clang++, and the answer
