@@ -269,7 +269,11 @@ void PreparedCompile::writeSome()
         }
         break; // the compiler went: it reports its own end
     }
-    m_writable.reset();
+    if (m_writable) {
+        // (This may be inside the notifier's own signal.)
+        m_writable->setEnabled(false);
+        m_writable.release()->deleteLater();
+    }
     closePipe(); // the end of the text
     m_fed = true;
 #endif

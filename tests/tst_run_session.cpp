@@ -213,6 +213,18 @@ private slots:
             ready();
         }
         {
+            // A text larger than the pipe holds goes in pieces.
+            const QString large = QStringLiteral("/*") + QString(3 << 20, u'x') + QStringLiteral("*/\n") + edited;
+            Transcript t(session);
+            QSignalSpy finished(&session, &run::RunSession::finished);
+            session.start(large, QStringLiteral("Try"), c);
+            QCOMPARE(session.scratchFolder(), folder);
+            QVERIFY(finished.wait(kRunTimeout));
+            QCOMPARE(t.output(), QStringLiteral("second"));
+            QCOMPARE(t.status(), QStringLiteral("Program finished with exit code 3."));
+            ready();
+        }
+        {
             // Another session takes it as well.
             run::RunSession other;
             Transcript t(other);
