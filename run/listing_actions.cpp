@@ -76,21 +76,24 @@ void ToolEntry::sayMissing() { messages::show(QString::fromLatin1(m_texts.missin
 
 namespace {
 
-// "Run" on a listing box: its menu entry and F5 compile the box's current
-// text and run it in the box's console.
-class RunAction : public ToolEntry
+// An entry whose tool is the C++ compiler: looked for again when the entry
+// is chosen (the PATH may have changed since the menu was drawn).
+class CompilerEntry : public ToolEntry
 {
 public:
-    RunAction(ui::TextBox &box, const QString &name)
-        : ToolEntry(box, QKeyCombination(Qt::Key_F5),
-                    {console::kRunEntry, console::kRunEntryNoCompiler, console::kNoCompilerMessage},
-                    [] { return findCompiler().has_value(); })
+    CompilerEntry(ui::TextBox &box, QKeyCombination key, Texts texts, const QString &name)
+        : ToolEntry(box, key, texts, [] { return findCompiler().has_value(); })
         , m_name(name)
     {
     }
 
+protected:
+    virtual void use(const Compiler &compiler) = 0;
+
+    QString m_name;
+
 private:
-    void trigger() override
+    void trigger() final
     {
         const std::optional<Compiler> compiler = findCompiler();
         if (!compiler) {
@@ -98,42 +101,43 @@ private:
             sayMissing();
             return;
         }
-        // One console per box: a second run (or a step session) reuses it.
-        ConsoleWindow::of(m_box, m_name).run(*compiler);
+        use(*compiler);
+    }
+};
+
+// "Run" on a listing box: its menu entry and F5 compile the box's current
+// text and run it in the box's console.
+class RunAction : public CompilerEntry
+{
+public:
+    RunAction(ui::TextBox &box, const QString &name)
+        : CompilerEntry(box, QKeyCombination(Qt::Key_F5),
+                        {console::kRunEntry, console::kRunEntryNoCompiler, console::kNoCompilerMessage}, name)
+    {
     }
 
-    QString m_name;
+private:
+    // One console per box: a second run (or a step session) reuses it.
+    void use(const Compiler &compiler) override { ConsoleWindow::of(m_box, m_name).run(compiler); }
 };
 
 // "Check My Fix" on an exercise's box: its menu entry and Ctrl+F5 build
 // the box's current text as Run does and check the program against the
 // exercise's cases, in the box's console.
-class CheckAction : public ToolEntry
+class CheckAction : public CompilerEntry
 {
 public:
     CheckAction(ui::TextBox &box, const QString &name, const std::vector<checks::Case> &cases)
-        : ToolEntry(box, QKeyCombination(Qt::CTRL | Qt::Key_F5),
-                    {checks::kCheckEntry, checks::kCheckEntryNoCompiler, console::kNoCompilerMessage},
-                    [] { return findCompiler().has_value(); })
-        , m_name(name)
+        : CompilerEntry(box, QKeyCombination(Qt::CTRL | Qt::Key_F5),
+                        {checks::kCheckEntry, checks::kCheckEntryNoCompiler, console::kNoCompilerMessage}, name)
         , m_cases(cases)
     {
         m_action->setObjectName(QStringLiteral("check-my-fix"));
     }
 
 private:
-    void trigger() override
-    {
-        const std::optional<Compiler> compiler = findCompiler();
-        if (!compiler) {
-            refresh();
-            sayMissing();
-            return;
-        }
-        CheckConsole::of(m_box, m_name).start(*compiler, m_cases);
-    }
+    void use(const Compiler &compiler) override { CheckConsole::of(m_box, m_name).start(compiler, m_cases); }
 
-    QString m_name;
     std::vector<checks::Case> m_cases;
 };
 

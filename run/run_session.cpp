@@ -238,6 +238,11 @@ public:
             recipe = std::make_unique<BuildRecipe>(compilerChoice, source, scratch->path());
         executable = scratch->filePath(recipe->executableName());
         checks = std::make_unique<CheckedRun>(recipe->checked(), scratch->path(), sourceFile, source);
+        // (Once for the build: Check My Fix runs it again and again.)
+        QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
+            if (program)
+                endTree(*program);
+        });
         const quint64 run = generation;
         emitLine(LineKind::Header, headerLine(name, compilerChoice, recipe->traits().usesCompatLayer(), recipe->checked()));
         if (generation == run && !sandboxAvailable())
@@ -343,10 +348,6 @@ public:
             return;
         adopt(*program);
         if (checks->checked()) {
-            QObject::connect(&checks->memory(), &MemoryWatch::limitExceeded, q, [this] {
-                if (program)
-                    endTree(*program);
-            });
             checks->memory().watch(program->processId(), memoryLimit + memoryLimit / 16);
         }
         // The program (or its sandbox, holding it for the program) holds
@@ -386,14 +387,24 @@ public:
     {
         if (state != State::Running)
             return;
+        if (program && !endProgramAfterOutput())
+            return;
+        end(status);
+    }
+
+    // Ends the program, with all it started, once everything it wrote has
+    // been shown; false when the run ended on the way (too much output,
+    // or a listener stopped it).
+    bool endProgramAfterOutput()
+    {
         if (program) {
             program->disconnect();
             endTree(*program);
-            if (!readAllOutput())
-                return;
-            endProgram();
         }
-        end(status);
+        if (!readAllOutput())
+            return false;
+        endProgram();
+        return true;
     }
 
     void endProgram()
@@ -457,13 +468,8 @@ public:
             return;
         lingering.stop();
         // Whatever the program left running ends with it.
-        if (program) {
-            program->disconnect();
-            endTree(*program);
-        }
-        if (!readAllOutput())
+        if (!endProgramAfterOutput())
             return;
-        endProgram();
         const quint64 run = generation;
         if (checks) {
             checks->memory().stop();
@@ -510,14 +516,9 @@ public:
         probe.reset();
         build.abort();
         keepBuild = false;
-        if (program) {
-            // What the program wrote before it was stopped is still shown.
-            program->disconnect();
-            endTree(*program);
-            if (!readAllOutput())
-                return;
-            endProgram();
-        }
+        // What the program wrote before it was stopped is still shown.
+        if (program && !endProgramAfterOutput())
+            return;
         end(QStringLiteral("Program stopped."));
     }
 
