@@ -175,7 +175,9 @@ void killTrees(Select select)
 // process becomes a zombie only once the kernel has finished it.
 void reapSoon()
 {
-    for (const int ms : {20, 200, 1000})
+    // A process of an ended sandbox can come back to Tavrin as a zombie
+    // well after the end when the machine is busy: the last look is late.
+    for (const int ms : {20, 200, 1000, 5000})
         QTimer::singleShot(ms, qApp, [] { reapEndedStrays(); });
 }
 

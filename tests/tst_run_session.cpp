@@ -272,7 +272,7 @@ private slots:
             QTRY_VERIFY2(testing::processesIn(folder).isEmpty(), qPrintable(testing::processesIn(folder).join(u' ')));
             QTRY_VERIFY(!QFileInfo::exists(folder));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 10000);
     }
 
     // The PATH is searched at first use: g++ before clang++, and the answer
@@ -757,8 +757,9 @@ private slots:
         QCOMPARE(t.status(), QStringLiteral("Program stopped."));
         QTRY_VERIFY2_WITH_TIMEOUT(testing::processesIn(scratch).isEmpty(),
                                   qPrintable(testing::processesIn(scratch).join(u' ')), 5000);
-        // Reaped, not left as zombies of Tavrin's.
-        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 5000);
+        // Reaped, not left as zombies of Tavrin's (on a busy machine a
+        // zombie may come back to Tavrin late, and is reaped then).
+        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 10000);
     }
 
     // A compiler slow to say its version holds nothing up: the windows
