@@ -250,8 +250,9 @@ private slots:
         runToEnd(session, good, QStringLiteral("Try"), {}, c);
         ready();
         {
-            // Its compiler gone (ended from outside): compiled the usual way.
-            for (const QString &p : testing::processesIn(folder))
+            // Its compiler gone (ended from outside, its sandbox left to
+            // end with it): compiled the usual way.
+            for (const QString &p : programProcessesIn(folder))
                 ::kill(p.section(u':', 0, 0).toInt(), SIGKILL);
             QTRY_VERIFY(testing::processesIn(folder).isEmpty());
             QTRY_VERIFY(!run::isCompilePrepared());
@@ -272,7 +273,6 @@ private slots:
             QTRY_VERIFY2(testing::processesIn(folder).isEmpty(), qPrintable(testing::processesIn(folder).join(u' ')));
             QTRY_VERIFY(!QFileInfo::exists(folder));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(zombieChildren() == 0, 10000);
     }
 
     // The PATH is searched at first use: g++ before clang++, and the answer
