@@ -45,5 +45,6 @@ const char *const kCompileTimeLimitLine =
     "The compiler worked longer than Tavrin allows (%1 of processor time) and was stopped.";
 const char *const kCompileFileSizeLimitLine =
     "The compiler wrote a file larger than Tavrin allows (%1) and was stopped.";
+const char *const kListingNotWrittenLine = "Tavrin could not write the listing to a scratch folder.";
 
 } // namespace console

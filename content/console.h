@@ -61,5 +61,7 @@ constexpr int kCompileTimeLimitSeconds = 60; // processor time
 extern const char *const kCompileMemoryLimitLine;
 extern const char *const kCompileTimeLimitLine;
 extern const char *const kCompileFileSizeLimitLine;
+// When the learner's text could not be put where the compiler reads it.
+extern const char *const kListingNotWrittenLine;
 
 } // namespace console

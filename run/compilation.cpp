@@ -105,7 +105,7 @@ void Compilation::compilerFinished(int code, bool normalExit)
                 return;
             }
             const QPointer<Compilation> alive(this);
-            emit line(LineKind::Message, QStringLiteral("Tavrin could not write the listing to a scratch folder."), 0);
+            emit line(LineKind::Message, QString::fromLatin1(console::kListingNotWrittenLine), 0);
             if (alive)
                 emit finished(false);
             return;

@@ -14,6 +14,7 @@
 #include "scratch_folder.h"
 #include "session_core.h"
 
+#include <algorithm>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,10 +52,7 @@ public:
               [this](const QString &text) {
                   const quint64 run = generation;
                   // The checks' own report lines are taken out of the output.
-                  const QString shown = checks ? checks->filterOutput(text) : text;
-                  if (!shown.isEmpty())
-                      emitLine(LineKind::Output, shown);
-                  return generation == run;
+                  return emitOutput(checks ? checks->filterOutput(text) : text) && generation == run;
               },
               [this] {
                   endProgram();
@@ -148,6 +146,24 @@ public:
     void emitLine(LineKind kind, const QString &text, int listingLine = 0)
     {
         emit q->line(kind, text, listingLine);
+    }
+
+    // The program's output, in pieces no longer than one read: the checks
+    // may hand on a held-back line together with the next read. False when
+    // a listener ended the run on the way.
+    bool emitOutput(const QString &text)
+    {
+        const quint64 run = generation;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype n = std::min<qsizetype>(text.size() - from, ProgramOutput::kPieceLimit);
+            if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
+                --n;
+            emitLine(LineKind::Output, text.mid(from, n));
+            if (generation != run)
+                return false;
+            from += n;
+        }
+        return true;
     }
 
     // ---------------------------------------------------------------- start
@@ -473,11 +489,8 @@ public:
         const quint64 run = generation;
         if (checks) {
             checks->memory().stop();
-            if (const QString rest = checks->flushOutput(); !rest.isEmpty()) {
-                emitLine(LineKind::Output, rest);
-                if (generation != run)
-                    return;
-            }
+            if (!emitOutput(checks->flushOutput()))
+                return;
         }
         const Limit limit = limitReached();
         if (limit == Limit::None && checks && endedStatus == QProcess::CrashExit) {

@@ -23,7 +23,7 @@ namespace run {
 namespace {
 
 // The most of a program's output read in one turn of the event loop.
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = ProgramOutput::kPieceLimit;
 
 // "2 GiB", "256 MiB".
 QString sizeText(quint64 bytes)
@@ -90,7 +90,7 @@ SessionStart startSession(const QString &source)
     }
     start.sourceFile = start.scratch->filePath(QStringLiteral("listing.cpp"));
     if (!writeListing(start.sourceFile, source)) {
-        start.problem = QStringLiteral("Tavrin could not write the listing to a scratch folder.");
+        start.problem = QString::fromLatin1(console::kListingNotWrittenLine);
         start.status = QStringLiteral("Compilation failed.");
         start.scratch.reset();
         start.sourceFile.clear();

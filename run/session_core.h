@@ -67,6 +67,8 @@ public:
     // anything past either stops it ("Program stopped: too much output.").
     static constexpr qint64 kCharLimit = 1000000;
     static constexpr qint64 kLineLimit = 100000;
+    // The most characters shown in one piece (and bytes read in one turn).
+    static constexpr qint64 kPieceLimit = 64 * 1024;
 
     // `show` passes a piece of output on and says whether the session is
     // still the one that read it (false: a listener stopped it or started
