@@ -129,9 +129,12 @@ QStringList BuildRecipe::commonArguments() const
             args << QStringLiteral("-fstandalone-debug");
     }
     // g++ sees a variable used before it has a value only when it
-    // optimises (clang at -O0 too); -O1 costs no measurable compile time.
+    // optimises (clang at -O0 too). Unchecked, -O1 costs little over -O0;
+    // with the checks it costs half as much again as the rest of the
+    // compile, where -Og costs a third of that and sees the same uses
+    // (as "may be used uninitialized" where -O1 says "is used").
     else if (m_compiler.family == Compiler::Family::Gnu)
-        args << QStringLiteral("-O1");
+        args << (m_checked ? QStringLiteral("-Og") : QStringLiteral("-O1"));
     // Run-time checks (part of the precompiled header's key too, so each
     // check set has its own header).
     if (m_checked) {
