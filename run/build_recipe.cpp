@@ -54,11 +54,15 @@ BuildRecipe::BuildRecipe(const Compiler &compiler, const QString &source, const 
         }
     }
     // Named after its content: listings that share the work folder each
-    // get their own.
-    m_preludePath = QDir(workFolder).filePath(
+    // get their own. In a folder of its own, as the layer and the program
+    // start are: the debugger passes over the support files' folders when
+    // it steps, and the listing's folder must not be one of them.
+    const QString folder = QDir(workFolder).filePath(QStringLiteral("prelude"));
+    m_preludePath = QDir(folder).filePath(
         QStringLiteral("prelude-%1.h")
             .arg(QString::fromLatin1(QCryptographicHash::hash(prelude, QCryptographicHash::Sha1).toHex().left(12))));
-    writeIfChanged(m_preludePath, prelude);
+    if (!QDir().mkpath(folder) || !writeIfChanged(m_preludePath, prelude))
+        m_preludePath.clear();
 }
 
 // Every program flushes its output on a fatal signal and leaves a note

@@ -10,6 +10,7 @@
 #include "step/step_session.h"
 
 #include "run/prepared_compile.h"
+#include "run/build_recipe.h"
 #include "run/cache_folder.h"
 #include "run/compiler.h"
 #include "run/child_process.h"
@@ -494,6 +495,51 @@ private slots:
         QCOMPARE(d.now().function(), QStringLiteral("Twice"));
         QCOMPARE(d.line(), 4);
         QCOMPARE(d.value(QStringLiteral("x")), QStringLiteral("4"));
+    }
+
+    // Step Into goes into the listing's function also when the build
+    // cannot take its headers from the cache (a header there that Tavrin
+    // did not make): the prelude it writes for itself is passed over when
+    // stepping, the listing is not.
+    void stepIntoWithoutTheCachedHeader()
+    {
+        const auto compiler = run::findCompiler();
+        QVERIFY(compiler);
+        const QString source = QStringLiteral("#include <iostream>\nvoid Greet()\n{\n    std::cout << \"hi\\n\";\n}\n"
+                                              "int main()\n{\n    Greet();\n    return 0;\n}\n");
+        QTemporaryDir work;
+        const auto recipe = [&] {
+            return run::BuildRecipe(*compiler, source, work.path(), run::buildCacheFolder(), run::BuildPurpose::Step);
+        };
+        // (Without the compiler's identity known there is no cached header
+        // to pass over: the prelude is the session's own anyway.)
+        const QString header = recipe().precompiledHeaderPath();
+        const QString kept = header + QStringLiteral(".kept");
+        if (!header.isEmpty()) {
+            QFile::remove(kept);
+            QFile::rename(header, kept);
+            QFile planted(header);
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write(QByteArray(4096, 'x'));
+        }
+        const auto restore = qScopeGuard([&] {
+            if (!header.isEmpty() && QFile::exists(kept)) {
+                QFile::remove(header);
+                QFile::rename(kept, header);
+            }
+        });
+        const run::BuildRecipe fallback = recipe();
+        QVERIFY(!fallback.hasPrecompiledHeader());
+        for (const QString &folder : fallback.supportFolders())
+            QVERIFY2(QDir(folder) != QDir(work.path()), qPrintable(folder));
+
+        Driver d;
+        QVERIFY(d.start(source));
+        QCOMPARE(d.line(), 8);
+        d.session.stepInto();
+        QVERIFY(d.settle());
+        QCOMPARE(d.now().function(), QStringLiteral("Greet"));
+        QCOMPARE(d.line(), 4);
     }
 
     // Step Into on lines that call into the libraries (whose symbols gdb
