@@ -560,7 +560,7 @@ QStringList checkFlags(const Compiler &compiler)
     // MinGW's compilers come without the checks' libraries.
     return {};
 #endif
-    // object-size is left out: where it fires first (g++ at -O1), its report
+    // object-size is left out: where it fires first (g++ optimising), its report
     // lacks the sizes AddressSanitizer gives for the same fault.
     return {QStringLiteral("-fsanitize=address,undefined"), QStringLiteral("-fno-sanitize=object-size"),
             QStringLiteral("-fno-omit-frame-pointer"), QStringLiteral("-D_GLIBCXX_ASSERTIONS")};
