@@ -95,16 +95,9 @@ class CheckTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<testing::CaseFolders> m_folders;
-    std::unique_ptr<testing::MessageRecorder> m_messages;
-    std::unique_ptr<Program> m_program;
+    testing::ListingCases m_cases;
 
-    ui::TextBox *openExercise(int n)
-    {
-        m_program = std::make_unique<Program>();
-        m_program->start();
-        return testing::openListing(*m_program, S::Pitfalls1, n);
-    }
+    ui::TextBox *openExercise(int n) { return m_cases.openListing(S::Pitfalls1, n); }
 
     // Presses Ctrl+F5 in the box and waits for the check's last line.
     CheckView check(ui::TextBox *box, int n)
@@ -117,29 +110,10 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        // A compile made ready for the next run would stay after a case.
-        run::setCompilePreparingForTests(false);
-        prepareApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        m_folders = std::make_unique<testing::CaseFolders>();
-        QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
-        run::fastLinker(*run::findCompiler(), true);
-    }
-    void cleanupTestCase() { m_folders.reset(); }
-    void init()
-    {
-        QVERIFY(m_folders->next());
-        m_messages = std::make_unique<testing::MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_program.reset();
-        testing::settle();
-        m_folders->verifyAllGone();
-        m_messages.reset();
-    }
+    void initTestCase() { QVERIFY2(m_cases.setUp(), "these tests need a C++ compiler on the PATH"); }
+    void cleanupTestCase() { m_cases.tearDown(); }
+    void init() { QVERIFY(m_cases.beginCase()); }
+    void cleanup() { m_cases.endCase(); }
 
     // The five exercise boxes, and only they, offer "Check My Fix" with
     // Ctrl+F5, shown in their menu after Step Through.
@@ -344,14 +318,14 @@ private slots:
         CheckView v = checkView(QStringLiteral("Exercise 1 - Check"));
         QVERIFY(v.output && v.stop && v.again);
         // The first case's program spins in its endless loop.
-        QVERIFY(QTest::qWaitFor([&] { return !testing::processesIn(m_folders->current()).isEmpty()
+        QVERIFY(QTest::qWaitFor([&] { return !testing::processesIn(m_cases.folders().current()).isEmpty()
                                              && v.output->toPlainText().contains(QLatin1String("Checking")); },
                                 testing::kRunTimeout));
         QVERIFY(v.stop->isEnabled());
         QTest::mouseClick(v.stop, Qt::LeftButton);
         QTRY_COMPARE(v.last(), QStringLiteral("Program stopped."));
         QVERIFY(!v.output->toPlainText().contains(QLatin1String("Case 1 of 4")));
-        QTRY_VERIFY(testing::processesIn(m_folders->current()).isEmpty());
+        QTRY_VERIFY(testing::processesIn(m_cases.folders().current()).isEmpty());
         QVERIFY(!v.stop->isEnabled());
 
         box->setPlainText(testing::correctedListing(1, testing::fixOf(1)));

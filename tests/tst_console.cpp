@@ -108,20 +108,10 @@ class ConsoleTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<testing::CaseFolders> m_folders;
-    std::unique_ptr<testing::MessageRecorder> m_messages;
-    std::unique_ptr<Program> m_program;
+    testing::ListingCases m_cases;
 
-    // Starts Tavrin and opens the listing on tab `tab` of `screen` (a topic
-    // screen or the exercises), reached by clicks; the box has the focus.
-    ui::TextBox *openListing(S screen, int tab)
-    {
-        m_program = std::make_unique<Program>();
-        m_program->start();
-        return testing::openListing(*m_program, screen, tab);
-    }
-
-    void focus(ui::TextBox *box) { testing::focusBox(*m_program, box); }
+    ui::TextBox *openListing(S screen, int tab) { return m_cases.openListing(screen, tab); }
+    void focus(ui::TextBox *box) { m_cases.focus(box); }
 
     // Presses F5 in the box and waits for its console.
     Console pressF5(ui::TextBox *box, const QString &title)
@@ -141,37 +131,14 @@ private:
         return QTest::qWaitFor([&] { return c.finished(); }, 30000);
     }
 
-    void verifyAllGone() { m_folders->verifyAllGone(); }
+    void verifyAllGone() { m_cases.folders().verifyAllGone(); }
 
 private slots:
-    void initTestCase()
-    {
-        // A compile made ready for the next run would stay after a case.
-        run::setCompilePreparingForTests(false);
-        prepareApplication();
-        QStandardPaths::setTestModeEnabled(true); // the header cache goes to the test's own cache
-        m_folders = std::make_unique<testing::CaseFolders>();
-        QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
-        // The linker is looked for once, at the first Run, in the
-        // background: settled here, so that its test links are not taken
-        // for processes a case left behind.
-        run::fastLinker(*run::findCompiler(), true);
-    }
-    void cleanupTestCase() { m_folders.reset(); }
-    // Each case has a temporary folder of its own.
-    void init()
-    {
-        QVERIFY(m_folders->next());
-        m_messages = std::make_unique<testing::MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_program.reset();
-        testing::settle();
-        // Whatever a case did, nothing of its runs outlives Tavrin.
-        verifyAllGone();
-        m_messages.reset();
-    }
+    void initTestCase() { QVERIFY2(m_cases.setUp(), "these tests need a C++ compiler on the PATH"); }
+    void cleanupTestCase() { m_cases.tearDown(); }
+    void init() { QVERIFY(m_cases.beginCase()); }
+    // Whatever a case did, nothing of its runs outlives Tavrin.
+    void cleanup() { m_cases.endCase(); }
 
     // A topic listing runs as written (pre-standard code included), takes
     // its input line by line from the Input field and ends on its status.
@@ -287,7 +254,7 @@ private slots:
         QVERIFY(c.window);
         QVERIFY2(waitUntilFinished(c), qPrintable(c.output->toPlainText()));
         QCOMPARE(c.last(), QStringLiteral("Compilation failed."));
-        QVERIFY(!c.output->toPlainText().contains(m_folders->current()));
+        QVERIFY(!c.output->toPlainText().contains(m_cases.folders().current()));
 
         QTextBlock line;
         for (QTextBlock b = c.output->document()->begin(); b.isValid(); b = b.next()) {
@@ -462,12 +429,12 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!c.finished());
         QVERIFY(c.stop->isEnabled());
-        QVERIFY(!testing::processesIn(m_folders->current()).isEmpty());
+        QVERIFY(!testing::processesIn(m_cases.folders().current()).isEmpty());
 
         QTest::mouseClick(c.stop, Qt::LeftButton);
         QTRY_COMPARE(c.last(), QStringLiteral("Program stopped."));
         QCOMPARE(c.lines().filter(QStringLiteral("Program ")).size(), 1);
-        QTRY_VERIFY2(testing::processesIn(m_folders->current()).isEmpty(), qPrintable(testing::processesIn(m_folders->current()).join(u'\n')));
+        QTRY_VERIFY2(testing::processesIn(m_cases.folders().current()).isEmpty(), qPrintable(testing::processesIn(m_cases.folders().current()).join(u'\n')));
         QVERIFY(!c.stop->isEnabled());
     }
 
@@ -529,15 +496,15 @@ private slots:
         if (midRun)
             QVERIFY2(waitFor(c, QStringLiteral("Please enter your name")), qPrintable(c.output->toPlainText()));
         else
-            QTRY_VERIFY(!testing::processesIn(m_folders->current()).isEmpty());
+            QTRY_VERIFY(!testing::processesIn(m_cases.folders().current()).isEmpty());
         QVERIFY(!c.finished());
-        QVERIFY(!m_folders->entries().isEmpty());
+        QVERIFY(!m_cases.folders().entries().isEmpty());
 
         QPointer<run::ConsoleWindow> window = c.window;
         if (closeFrame) {
             // The learner closes the frame while Tavrin runs as usual: the
             // application ends although a console was open.
-            QTimer::singleShot(0, &m_program->frame(), [this] { m_program->frame().close(); });
+            QTimer::singleShot(0, &m_cases.program().frame(), [this] { m_cases.program().frame().close(); });
             QTimer hang;
             hang.setSingleShot(true);
             connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
@@ -549,8 +516,8 @@ private slots:
         // Ended at once, before the event loop turns again; the folders
         // go in the background.
         run::waitForScratchRemovals();
-        QVERIFY2(m_folders->entries().isEmpty(), qPrintable(m_folders->entries().join(u' ')));
-        QTRY_VERIFY2(testing::processesIn(m_folders->current()).isEmpty(), qPrintable(testing::processesIn(m_folders->current()).join(u'\n')));
+        QVERIFY2(m_cases.folders().entries().isEmpty(), qPrintable(m_cases.folders().entries().join(u' ')));
+        QTRY_VERIFY2(testing::processesIn(m_cases.folders().current()).isEmpty(), qPrintable(testing::processesIn(m_cases.folders().current()).join(u'\n')));
         testing::settle();
         QVERIFY(!window);
     }
@@ -592,9 +559,9 @@ private slots:
         auto guard = qScopeGuard(restore);
 
         QTest::keyClick(box, Qt::Key_F5);
-        QCOMPARE(m_messages->messages.size(), std::size_t(1));
-        QCOMPARE(m_messages->messages[0].title, QStringLiteral("Tavrin"));
-        QVERIFY(m_messages->messages[0].text.contains(QLatin1String("No C++ compiler")));
+        QCOMPARE(m_cases.messages().messages.size(), std::size_t(1));
+        QCOMPARE(m_cases.messages().messages[0].title, QStringLiteral("Tavrin"));
+        QVERIFY(m_cases.messages().messages[0].text.contains(QLatin1String("No C++ compiler")));
         QVERIFY(consoles(QStringLiteral("While 1 - Run")).isEmpty());
 
         QMenu *menu = contextMenu(box);
@@ -621,10 +588,10 @@ private slots:
         const QString transcript = c.output->toPlainText();
         qputenv("PATH", QFile::encodeName(empty.path()));
         run::forgetCompilerSearch();
-        m_messages->clear();
+        m_cases.messages().clear();
         QTest::mouseClick(c.runAgain, Qt::LeftButton);
-        QCOMPARE(m_messages->messages.size(), std::size_t(1));
-        QVERIFY(m_messages->messages[0].text.contains(QLatin1String("No C++ compiler")));
+        QCOMPARE(m_cases.messages().messages.size(), std::size_t(1));
+        QVERIFY(m_cases.messages().messages[0].text.contains(QLatin1String("No C++ compiler")));
         QCOMPARE(c.output->toPlainText(), transcript);
         restore();
     }

@@ -167,20 +167,10 @@ class StepConsoleTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<testing::CaseFolders> m_folders;
-    std::unique_ptr<testing::MessageRecorder> m_messages;
-    std::unique_ptr<Program> m_program;
+    testing::ListingCases m_cases;
 
-    // Starts Tavrin and opens the listing on tab `tab` of `screen` (a topic
-    // screen or the exercises), reached by clicks; the box has the focus.
-    ui::TextBox *openListing(S screen, int tab)
-    {
-        m_program = std::make_unique<Program>();
-        m_program->start();
-        return testing::openListing(*m_program, screen, tab);
-    }
-
-    void focus(ui::TextBox *box) { testing::focusBox(*m_program, box); }
+    ui::TextBox *openListing(S screen, int tab) { return m_cases.openListing(screen, tab); }
+    void focus(ui::TextBox *box) { m_cases.focus(box); }
 
     // Presses `key` in the box (it takes the focus first).
     void keyInBox(ui::TextBox *box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -197,32 +187,17 @@ private:
         QTest::keyClick(v.window, key, mods);
     }
 
-    void verifyAllGone() { m_folders->verifyAllGone(); }
+    void verifyAllGone() { m_cases.folders().verifyAllGone(); }
 
 private slots:
     void initTestCase()
     {
-        // A compile made ready for the next run would stay after a case.
-        run::setCompilePreparingForTests(false);
-        prepareApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        m_folders = std::make_unique<testing::CaseFolders>();
-        QVERIFY2(run::findCompiler(), "these tests need a C++ compiler on the PATH");
+        QVERIFY2(m_cases.setUp(), "these tests need a C++ compiler on the PATH");
         QVERIFY2(!step::findDebugger().isEmpty(), "these tests need gdb on the PATH");
     }
-    void cleanupTestCase() { m_folders.reset(); }
-    void init()
-    {
-        QVERIFY(m_folders->next());
-        m_messages = std::make_unique<testing::MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_program.reset();
-        testing::settle();
-        verifyAllGone();
-        m_messages.reset();
-    }
+    void cleanupTestCase() { m_cases.tearDown(); }
+    void init() { QVERIFY(m_cases.beginCase()); }
+    void cleanup() { m_cases.endCase(); }
 
     // While 1: F10 in the box starts; the loop's lines lit in order, the
     // box's cursor left alone, number counting up and marked, each number
@@ -530,7 +505,7 @@ private slots:
         keyInBox(box, Qt::Key_F10);
         View v = view(QStringLiteral("Functions - Step"));
         QVERIFY(v.waitPosition(QStringLiteral("Paused at line 24 in main")));
-        QVERIFY(!testing::processesIn(m_folders->current()).isEmpty());
+        QVERIFY(!testing::processesIn(m_cases.folders().current()).isEmpty());
         if (how == u"close") {
             v.window->close();
             testing::settle();
@@ -725,7 +700,7 @@ private slots:
         View functions = view(QStringLiteral("Functions - Step"));
         QVERIFY(functions.waitPosition(QStringLiteral("Paused at line 24 in main")));
         // Another listing of the same topic: the first session ends.
-        Screen *topic = m_program->registry().screen(S::Topic6);
+        Screen *topic = m_cases.program().registry().screen(S::Topic6);
         testing::clickTab(qobject_cast<TabbedScreen *>(topic)->tabStrip(), 3);
         ui::TextBox *other = nullptr;
         for (ui::TextBox *b : topic->findChildren<ui::TextBox *>())
@@ -738,7 +713,7 @@ private slots:
         QCOMPARE(functions.lastLine(), QStringLiteral("Program stopped."));
         QVERIFY(!functions.button("Stop")->isEnabled());
         QStringList gdbs;
-        for (const QString &p : testing::processesIn(m_folders->current()))
+        for (const QString &p : testing::processesIn(m_cases.folders().current()))
             // (The program named first: a sandbox's own processes name gdb too.)
             if (p.section(QStringLiteral(": "), 1).section(u' ', 0, 0).endsWith(QLatin1String("gdb")))
                 gdbs << p;
@@ -748,7 +723,7 @@ private slots:
         testing::settle();
         QTRY_VERIFY(view(QStringLiteral("Bubble Sort - Step")).window == nullptr);
         QVERIFY(view(QStringLiteral("Functions - Step")).window == nullptr);
-        QTRY_VERIFY(testing::processesIn(m_folders->current()).isEmpty());
+        QTRY_VERIFY(testing::processesIn(m_cases.folders().current()).isEmpty());
         verifyAllGone();
     }
 
@@ -808,9 +783,9 @@ private slots:
         keyInBox(box, Qt::Key_F10);
         qputenv("PATH", path);
         step::forgetDebuggerSearch();
-        QCOMPARE(m_messages->messages.size(), size_t(1));
-        QCOMPARE(m_messages->messages.front().title, QStringLiteral("Tavrin"));
-        QCOMPARE(m_messages->messages.front().text,
+        QCOMPARE(m_cases.messages().messages.size(), size_t(1));
+        QCOMPARE(m_cases.messages().messages.front().title, QStringLiteral("Tavrin"));
+        QCOMPARE(m_cases.messages().messages.front().text,
                  QStringLiteral("No debugger was found, so this listing cannot be stepped through. "
                                 "Install gdb and try again."));
         QVERIFY(view(QStringLiteral("While 1 - Step")).window == nullptr);

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include "content/exercises.h"
+#include "run/compiler.h"
+#include "run/prepared_compile.h"
 #include "run/scratch_folder.h"
 #include "shell/program.h"
 #include "shell/registry.h"
@@ -240,6 +242,49 @@ void CaseFolders::verifyAllGone() const
     QTRY_VERIFY2(processesIn(m_current).isEmpty(), qPrintable(processesIn(m_current).join(u'\n')));
     QTRY_VERIFY2(entries().isEmpty(), qPrintable(entries().join(u' ')));
 }
+
+ListingCases::ListingCases() = default;
+
+ListingCases::~ListingCases() = default;
+
+bool ListingCases::setUp()
+{
+    run::setCompilePreparingForTests(false);
+    prepareApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    m_folders = std::make_unique<CaseFolders>();
+    const std::optional<run::Compiler> compiler = run::findCompiler();
+    if (!compiler)
+        return false;
+    run::fastLinker(*compiler, true);
+    return true;
+}
+
+void ListingCases::tearDown() { m_folders.reset(); }
+
+bool ListingCases::beginCase()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    return m_folders && m_folders->next();
+}
+
+void ListingCases::endCase()
+{
+    m_program.reset();
+    settle();
+    if (m_folders)
+        m_folders->verifyAllGone();
+    m_messages.reset();
+}
+
+ui::TextBox *ListingCases::openListing(ScreenId screen, int tab)
+{
+    m_program = std::make_unique<Program>();
+    m_program->start();
+    return testing::openListing(*m_program, screen, tab);
+}
+
+void ListingCases::focus(ui::TextBox *box) { focusBox(*m_program, box); }
 
 QString forkingProgram(const QString &afterEachStart)
 {

@@ -143,6 +143,44 @@ private:
     int m_cases = 0;
 };
 
+// The fixture of the tests that open a listing in Tavrin and run it
+// through its windows (Run, Check My Fix, Step Through): each case has a
+// folder of its own (CaseFolders), its message boxes recorded and a
+// Tavrin of its own, and nothing of its runs outlives it. setUp() in
+// initTestCase(), beginCase() in init(), endCase() in cleanup(),
+// tearDown() in cleanupTestCase().
+class ListingCases
+{
+public:
+    ListingCases();
+    ~ListingCases();
+    // The application prepared, the header cache in the test's own cache
+    // folder, no compile made ready ahead (it would stay after a case),
+    // and the linker looked for now (otherwise at the first Run, in the
+    // background, where its test links would be taken for processes a
+    // case left behind). False without a C++ compiler on the PATH.
+    bool setUp();
+    void tearDown();
+    bool beginCase();
+    // Tavrin goes; then no process works in the case's folder and it is
+    // empty (verified).
+    void endCase();
+
+    // Starts Tavrin and opens the listing on tab `tab` of `screen` (a
+    // topic screen or the exercises), reached by clicks; the box has the
+    // focus.
+    ui::TextBox *openListing(ScreenId screen, int tab);
+    void focus(ui::TextBox *box);
+    Program &program() { return *m_program; }
+    CaseFolders &folders() { return *m_folders; }
+    MessageRecorder &messages() { return *m_messages; }
+
+private:
+    std::unique_ptr<CaseFolders> m_folders;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Program> m_program;
+};
+
 // A learner's program that prints "forking" (without a line end) and
 // then starts sleeping children without end, trying again when a start
 // fails; `afterEachStart` is a statement run after each (to slow it down).
