@@ -71,15 +71,6 @@ CheckView checkView(const QString &title)
     return v;
 }
 
-QMenu *contextMenu(ui::TextBox *box)
-{
-    QWidget *vp = box->viewport();
-    const QPoint at = vp->rect().center();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
-    QApplication::sendEvent(vp, &e);
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
 // How an edited listing reads: the exercise with some corrections made,
 // or a program of its own.
 struct Edit {
@@ -122,22 +113,16 @@ private slots:
         Program p;
         p.start();
         int boxes = 0;
-        for (int i = 0; i < kScreenCount; ++i) {
-            Screen *s = p.registry().show(static_cast<S>(i));
-            for (ui::TextBox *box : s->findChildren<ui::TextBox *>()) {
-                int checks = 0;
-                for (QAction *a : box->actions())
-                    checks += a->text() == QLatin1String("Check My &Fix")
-                        && a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F5);
-                QCOMPARE(checks, static_cast<S>(i) == S::Pitfalls1 ? 1 : 0);
-                boxes += checks;
-            }
-        }
+        testing::forEachTextBox(p, [&](S screen, ui::TextBox *box, bool) {
+            const int checks = testing::entriesOn(box, QStringLiteral("Check My &Fix"), QKeySequence(Qt::CTRL | Qt::Key_F5));
+            QCOMPARE(checks, screen == S::Pitfalls1 ? 1 : 0);
+            boxes += checks;
+        });
         QCOMPARE(boxes, 5);
 
         ui::TextBox *box = testing::openListing(p, S::Pitfalls1, 3);
         QVERIFY(box);
-        QMenu *menu = contextMenu(box);
+        QMenu *menu = testing::contextMenu(box);
         QVERIFY(menu);
         QStringList texts;
         for (QAction *a : menu->actions())

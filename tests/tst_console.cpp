@@ -84,16 +84,6 @@ Console console(const QString &title)
     return c;
 }
 
-// Opens the context menu a right-click on the box brings.
-QMenu *contextMenu(ui::TextBox *box)
-{
-    QWidget *vp = box->viewport();
-    const QPoint at = vp->rect().center();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
-    QApplication::sendEvent(vp, &e);
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
 QStringList entries(QMenu *menu)
 {
     QStringList out;
@@ -209,7 +199,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClicks(box, QStringLiteral("int main() { std::cout << \"edited\"; return 3; }"));
 
-        QMenu *menu = contextMenu(box);
+        QMenu *menu = testing::contextMenu(box);
         QVERIFY(menu);
         const QStringList items = entries(menu);
         // Run heads the menu; Step Through follows it.
@@ -564,7 +554,7 @@ private slots:
         QVERIFY(m_cases.messages().messages[0].text.contains(QLatin1String("No C++ compiler")));
         QVERIFY(consoles(QStringLiteral("While 1 - Run")).isEmpty());
 
-        QMenu *menu = contextMenu(box);
+        QMenu *menu = testing::contextMenu(box);
         QVERIFY(menu);
         QCOMPARE(entries(menu).mid(0, 1), (QStringList{kNoCompiler}));
         QCOMPARE(entries(menu).at(2), QStringLiteral("-"));
@@ -574,7 +564,7 @@ private slots:
         // A compiler installed meanwhile is found next time.
         guard.dismiss();
         restore();
-        menu = contextMenu(box);
+        menu = testing::contextMenu(box);
         QVERIFY(menu);
         QCOMPARE(entries(menu).value(0), kRun);
         QVERIFY(menu->actions().first()->isEnabled());
@@ -603,19 +593,10 @@ private slots:
         Program p;
         p.start();
         int listings = 0;
-        for (int i = 0; i < kScreenCount; ++i) {
-            const S id = static_cast<S>(i);
-            Screen *s = p.registry().show(id);
-            const bool holdsListings = (id >= S::Topic1 && id <= S::Topic6) || id == S::Pitfalls1;
-            for (ui::TextBox *box : s->findChildren<ui::TextBox *>()) {
-                const bool isListing = holdsListings && box->objectName() == QLatin1String("Text1");
-                int runs = 0;
-                for (QAction *a : box->actions())
-                    runs += a->text() == kRun && a->shortcut() == QKeySequence(Qt::Key_F5);
-                QCOMPARE(runs, isListing ? 1 : 0);
-                listings += isListing;
-            }
-        }
+        testing::forEachTextBox(p, [&](S, ui::TextBox *box, bool isListing) {
+            QCOMPARE(testing::entriesOn(box, kRun, QKeySequence(Qt::Key_F5)), isListing ? 1 : 0);
+            listings += isListing;
+        });
         QCOMPARE(listings, 42);
     }
 

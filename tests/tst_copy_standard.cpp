@@ -37,18 +37,6 @@ ui::TextBox *boxOnView(TabbedScreen *s)
     return nullptr;
 }
 
-// A right click in the box's text area; returns the menu that opens.
-QMenu *openContextMenu(ui::TextBox *box)
-{
-    const QPoint at = box->viewport()->rect().center();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(box->viewport(), &e);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
-            return menu;
-    return nullptr;
-}
-
 QAction *entryAfter(QMenu *menu, const char *objectName)
 {
     const QList<QAction *> actions = menu->actions();
@@ -114,7 +102,7 @@ private slots:
             click(box->viewport());
             QVERIFY2(box->hasFocus(), qPrintable(where));
 
-            QMenu *menu = openContextMenu(box);
+            QMenu *menu = testing::contextMenu(box);
             QVERIFY2(menu, qPrintable(where + ": no context menu"));
             QAction *entry = entryAfter(menu, "edit-copy");
             QVERIFY2(entry && entry->text() == kEntry, qPrintable(where + ": not right after Copy"));
@@ -130,7 +118,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
             QTest::keyClicks(box, QStringLiteral("// edited"));
             QTest::keyClick(box, Qt::Key_Return);
-            menu = openContextMenu(box);
+            menu = testing::contextMenu(box);
             QVERIFY2(menu, qPrintable(where + ": no context menu after the edit"));
             choose(menu, entryAfter(menu, "edit-copy"));
             QCOMPARE(QApplication::clipboard()->text(),
@@ -182,7 +170,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         const QString shown = asInBox(listingText(topics().front().pages.front().listing));
 
-        QMenu *menu = openContextMenu(box);
+        QMenu *menu = testing::contextMenu(box);
         QVERIFY(menu);
         choose(menu, entryNamed(menu, "edit-copy"));
         QCOMPARE(QApplication::clipboard()->text(), shown);

@@ -152,15 +152,6 @@ int litLine(ui::TextBox *box, QColor *colour = nullptr)
     return 0;
 }
 
-QMenu *contextMenu(ui::TextBox *box)
-{
-    QWidget *vp = box->viewport();
-    const QPoint at = vp->rect().center();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
-    QApplication::sendEvent(vp, &e);
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
 } // namespace
 
 class StepConsoleTest : public QObject
@@ -513,7 +504,7 @@ private slots:
             QTest::mouseClick(v.button("Stop"), Qt::LeftButton);
             QCOMPARE(v.lastLine(), QStringLiteral("Program stopped."));
         } else {
-            QMenu *menu = contextMenu(box);
+            QMenu *menu = testing::contextMenu(box);
             QVERIFY(menu);
             QAction *run = nullptr;
             for (QAction *a : menu->actions())
@@ -770,7 +761,7 @@ private slots:
         step::forgetDebuggerSearch();
         ui::TextBox *box = openListing(S::Topic1, 1);
         QVERIFY(box);
-        QMenu *menu = contextMenu(box);
+        QMenu *menu = testing::contextMenu(box);
         QVERIFY(menu);
         QAction *entry = nullptr;
         for (QAction *a : menu->actions())
@@ -798,29 +789,21 @@ private slots:
         Program p;
         p.start();
         int listings = 0;
-        for (int i = 0; i < kScreenCount; ++i) {
-            const S id = static_cast<S>(i);
-            Screen *s = p.registry().show(id);
-            const bool holdsListings = (id >= S::Topic1 && id <= S::Topic6) || id == S::Pitfalls1;
-            for (ui::TextBox *box : s->findChildren<ui::TextBox *>()) {
-                const bool isListing = holdsListings && box->objectName() == QLatin1String("Text1");
-                int steps = 0;
-                for (QAction *a : box->actions())
-                    steps += a->text() == QLatin1String("&Step Through") && a->shortcut() == QKeySequence(Qt::Key_F10);
-                QCOMPARE(steps, isListing ? 1 : 0);
-                if (isListing && listings == 0) {
-                    // In the menu, right after Run.
-                    QMenu *menu = contextMenu(box);
-                    QVERIFY(menu);
-                    QStringList entries;
-                    for (QAction *a : menu->actions())
-                        entries << a->text();
-                    menu->close();
-                    QCOMPARE(entries.mid(0, 2), QStringList({"&Run", "&Step Through"}));
-                }
-                listings += isListing;
+        testing::forEachTextBox(p, [&](S, ui::TextBox *box, bool isListing) {
+            QCOMPARE(testing::entriesOn(box, QStringLiteral("&Step Through"), QKeySequence(Qt::Key_F10)),
+                     isListing ? 1 : 0);
+            if (isListing && listings == 0) {
+                // In the menu, right after Run.
+                QMenu *menu = testing::contextMenu(box);
+                QVERIFY(menu);
+                QStringList entries;
+                for (QAction *a : menu->actions())
+                    entries << a->text();
+                menu->close();
+                QCOMPARE(entries.mid(0, 2), QStringList({"&Run", "&Step Through"}));
             }
-        }
+            listings += isListing;
+        });
         QCOMPARE(listings, 42);
     }
 };

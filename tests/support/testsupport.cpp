@@ -9,6 +9,10 @@
 #include "shell/tabbed_screen.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -241,6 +245,39 @@ void CaseFolders::verifyAllGone() const
     run::waitForScratchRemovals();
     QTRY_VERIFY2(processesIn(m_current).isEmpty(), qPrintable(processesIn(m_current).join(u'\n')));
     QTRY_VERIFY2(entries().isEmpty(), qPrintable(entries().join(u' ')));
+}
+
+QMenu *contextMenu(ui::TextBox *box)
+{
+    QWidget *vp = box->viewport();
+    const QPoint at = vp->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+    QApplication::sendEvent(vp, &e);
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        return menu;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+void forEachTextBox(Program &program, const std::function<void(ScreenId screen, ui::TextBox *box, bool isListing)> &visit)
+{
+    for (int i = 0; i < kScreenCount; ++i) {
+        const auto id = static_cast<ScreenId>(i);
+        Screen *s = program.registry().show(id);
+        const bool holdsListings = (id >= ScreenId::Topic1 && id <= ScreenId::Topic6) || id == ScreenId::Pitfalls1;
+        for (ui::TextBox *box : s->findChildren<ui::TextBox *>())
+            visit(id, box, holdsListings && box->objectName() == QLatin1String("Text1"));
+    }
+}
+
+int entriesOn(const ui::TextBox *box, const QString &text, const QKeySequence &key)
+{
+    int n = 0;
+    for (QAction *a : box->actions())
+        n += a->text() == text && a->shortcut() == key;
+    return n;
 }
 
 ListingCases::ListingCases() = default;

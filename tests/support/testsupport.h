@@ -16,6 +16,8 @@
 #include <vector>
 
 class Program;
+class QKeySequence;
+class QMenu;
 class QTemporaryDir;
 
 namespace testing {
@@ -142,6 +144,16 @@ private:
     QString m_current;
     int m_cases = 0;
 };
+
+// A right click in the box's text area; the menu that opens.
+QMenu *contextMenu(ui::TextBox *box);
+
+// Shows every screen in turn and visits each of its text boxes, telling
+// whether it is a listing box (a topic's listing or an exercise).
+void forEachTextBox(Program &program, const std::function<void(ScreenId screen, ui::TextBox *box, bool isListing)> &visit);
+
+// How many of the box's actions read `text` and have the shortcut `key`.
+int entriesOn(const ui::TextBox *box, const QString &text, const QKeySequence &key);
 
 // The fixture of the tests that open a listing in Tavrin and run it
 // through its windows (Run, Check My Fix, Step Through): each case has a
