@@ -9,6 +9,7 @@
 #include "run/runtime_faults.h"
 #include "run/build_recipe.h"
 #include "run/cache_trust.h"
+#include "run/session_core.h"
 #include "run/compiler.h"
 #include "run/child_process.h"
 #include "run/run_session.h"
@@ -542,9 +543,12 @@ private slots:
                      || (qint64(out.count(u'\n')) == run::RunSession::kOutputLineLimit && out.endsWith(u'\n')
                          && qint64(out.size()) < run::RunSession::kOutputLimit),
                  qPrintable(QStringLiteral("%1 characters, %2 lines").arg(out.size()).arg(out.count(u'\n'))));
-        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        // At most one read a turn: the empty lines' 100,000 characters
+        // may come in two reads where a slow reader finds them waiting.
+        const qint64 turns = qMin<qint64>(5, out.size() / run::ProgramOutput::kPieceLimit);
+        QVERIFY2(ticks >= turns, qPrintable(QStringLiteral("%1 turns, %2 characters").arg(ticks).arg(out.size())));
         for (const Entry &e : t.entries)
-            QVERIFY(e.kind != LineKind::Output || e.text.size() <= 64 * 1024);
+            QVERIFY(e.kind != LineKind::Output || e.text.size() <= run::ProgramOutput::kPieceLimit);
     }
 
     // The line limit is on what comes past it: a program may print exactly
