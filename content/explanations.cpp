@@ -10,9 +10,8 @@ const char *const kGlossaryRef = " See \"%1\" in the glossary.";
 
 // The patterns were taken from what g++ 12 and clang++ 14 say under
 // Tavrin's flags (-std=c++17 -Wall, g++ at -Og with the run-time checks,
-// -O1 without); every sample and near
-// miss below is compiled with both by the tests, so a compiler that words
-// a message differently fails a test.
+// -O1 without); every sample and near miss below is compiled with both by
+// the tests, so a compiler that words a message differently fails a test.
 const std::vector<Rule> &rules()
 {
     static const std::vector<Rule> all = {
@@ -992,8 +991,9 @@ const std::vector<Rule> &rules()
                         "{\n"
                         "\treturn sign(1);\n"
                         "}\n"}},
-        // clang names the use; g++ (whose analysis needs -Og or -O1) sometimes the
-        // declaration; for "sometimes uninitialized" clang's note names the use.
+        // clang names the use; g++ (whose analysis needs -Og or -O1)
+        // sometimes the declaration; for "sometimes uninitialized" clang's
+        // note names the use.
         {.id = "uninitialised-declared",
          .gnu = R"('([^']+)' (?:is|may be) used uninitialized)",
          .clang = R"(variable '([^']+)' (?:is|may be) uninitialized when used)",

@@ -14,7 +14,6 @@
 #include "scratch_folder.h"
 #include "session_core.h"
 
-#include <algorithm>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,22 +147,15 @@ public:
         emit q->line(kind, text, listingLine);
     }
 
-    // The program's output, in pieces no longer than one read: the checks
-    // may hand on a held-back line together with the next read. False when
+    // The program's output, in pieces no longer than one read. False when
     // a listener ended the run on the way.
     bool emitOutput(const QString &text)
     {
         const quint64 run = generation;
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype n = std::min<qsizetype>(text.size() - from, ProgramOutput::kPieceLimit);
-            if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
-                --n;
-            emitLine(LineKind::Output, text.mid(from, n));
-            if (generation != run)
-                return false;
-            from += n;
-        }
-        return true;
+        return showInPieces(text, [this, run](const QString &piece) {
+            emitLine(LineKind::Output, piece);
+            return generation == run;
+        });
     }
 
     // ---------------------------------------------------------------- start

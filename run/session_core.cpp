@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -113,6 +114,19 @@ void whenCompilerKnown(std::unique_ptr<VersionProbe> &probe, const Compiler &com
 }
 
 // ----------------------------------------------------------------- output
+
+bool showInPieces(const QString &text, const std::function<bool(const QString &)> &show)
+{
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype n = std::min<qsizetype>(text.size() - from, ProgramOutput::kPieceLimit);
+        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
+            --n;
+        if (!show(text.mid(from, n)))
+            return false;
+        from += n;
+    }
+    return true;
+}
 
 ProgramOutput::ProgramOutput(std::function<bool(const QString &)> show, std::function<void()> flooded)
     : m_show(std::move(show))

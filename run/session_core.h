@@ -106,6 +106,12 @@ private:
     QTimer m_drain;
 };
 
+// Passes `text` on to `show` in pieces of at most
+// ProgramOutput::kPieceLimit characters (what the run-time checks' filter
+// releases may be one read and a held-back line together), never between
+// the two halves of a character. False as soon as `show` says so.
+bool showInPieces(const QString &text, const std::function<bool(const QString &)> &show);
+
 // -------------------------------------------------------------------- end
 
 // "SIGSEGV" for 11; the number of a name, 0 when unknown.

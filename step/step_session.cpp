@@ -96,10 +96,7 @@ public:
               [this](const QString &text) {
                   const quint64 now = generation;
                   // The checks' own report lines are taken out of the output.
-                  const QString shown = checks ? checks->filterOutput(text) : text;
-                  if (!shown.isEmpty())
-                      emitLine(run::LineKind::Output, shown);
-                  return generation == now && terminal;
+                  return emitOutput(checks ? checks->filterOutput(text) : text) && generation == now && terminal;
               },
               [this] {
                   // (An end under way reads what is left, and stops here.)
@@ -643,14 +640,17 @@ public:
     // The program has stopped or ended: output that waited in the checks'
     // filter (it might have begun a report) is its own. False when the
     // session ended on the way.
-    bool flushChecked()
+    bool flushChecked() { return !checks || emitOutput(checks->flushOutput()); }
+
+    // The program's output, in pieces no longer than one read. False when
+    // the session ended on the way.
+    bool emitOutput(const QString &text)
     {
         const quint64 now = generation;
-        if (checks) {
-            if (const QString rest = checks->flushOutput(); !rest.isEmpty())
-                emitLine(run::LineKind::Output, rest);
-        }
-        return generation == now;
+        return run::showInPieces(text, [this, now](const QString &piece) {
+            emitLine(run::LineKind::Output, piece);
+            return generation == now;
+        });
     }
 
     // The memory watch found the program (with gdb) past the limit: a
